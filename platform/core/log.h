@@ -1,0 +1,50 @@
+#pragma once
+// The console log. Lines are plain text (UTF-8, some are Chinese). One global
+// switch turns the whole log off for the rest of the run; tests install a
+// capture to read the lines back.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  static void info(std::string_view line) { write(LogLevel::Info, line); }
+  static void warning(std::string_view line) { write(LogLevel::Warning, line); }
+  static void error(std::string_view line) { write(LogLevel::Error, line); }
+  static void write(LogLevel level, std::string_view line);
+
+  // Off means nothing is printed or captured from now on.
+  static void set_enabled(bool enabled);
+  static bool enabled();
+
+  // Lines are also kept in memory (most recent first dropped when over the
+  // limit) so that tools and tests can read what was logged.
+  static const std::vector<std::string>& recent();
+  static void clear_recent();
+  // When false, lines are kept but not printed (tests keep their output clean).
+  static void set_echo(bool echo);
+};
+
+// Collects the log lines written while it lives, whatever the echo setting.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool contains(std::string_view text) const;
+
+ private:
+  friend class Log;
+  std::vector<std::string> lines_;
+  LogCapture* previous_;
+};
+
+}  // namespace engine
