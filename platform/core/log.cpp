@@ -32,14 +32,28 @@ void Log::write(LogLevel level, std::string_view line) {
   for (LogCapture* c = s.capture; c; c = c->previous_) c->lines_.emplace_back(line);
 }
 
-void Log::set_enabled(bool enabled) { state().enabled = enabled; }
-bool Log::enabled() { return state().enabled; }
-const std::vector<std::string>& Log::recent() { return state().recent; }
-void Log::clear_recent() { state().recent.clear(); }
-void Log::set_echo(bool echo) { state().echo = echo; }
+void Log::set_enabled(bool enabled) {
+  state().enabled = enabled;
+}
+bool Log::enabled() {
+  return state().enabled;
+}
+const std::vector<std::string>& Log::recent() {
+  return state().recent;
+}
+void Log::clear_recent() {
+  state().recent.clear();
+}
+void Log::set_echo(bool echo) {
+  state().echo = echo;
+}
 
-LogCapture::LogCapture() : previous_(state().capture) { state().capture = this; }
-LogCapture::~LogCapture() { state().capture = previous_; }
+LogCapture::LogCapture() : previous_(state().capture) {
+  state().capture = this;
+}
+LogCapture::~LogCapture() {
+  state().capture = previous_;
+}
 
 bool LogCapture::contains(std::string_view text) const {
   for (const std::string& l : lines_)

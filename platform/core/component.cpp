@@ -1,0 +1,65 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/registry.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Engine& Component::engine() const {
+  return owner_->engine();
+}
+
+std::string_view Component::type_name() const {
+  return class_ ? std::string_view(class_->name) : std::string_view("Component");
+}
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_ && owner_->in_world_) engine().component_enabled_changed(*this);
+}
+
+bool Component::invoke(std::string_view name, float delay, Arg arg) {
+  const Operation* op = class_ ? class_->find_operation(name) : nullptr;
+  Arg converted;
+  if (!op || !convert_arg(*op, arg, converted)) {
+    Log::error(std::string(type_name()) + ": no operation \"" + std::string(name) +
+               "\" to call later with " + arg_type_name(arg_type_of(arg)));
+    return false;
+  }
+  engine().scheduler().schedule_call(*this, *op, std::move(converted), delay);
+  return true;
+}
+
+void Component::cancel_invoke(std::string_view name) {
+  if (!name.empty()) engine().scheduler().cancel_calls(handle(), name);
+}
+void Component::cancel_all_invokes() {
+  engine().scheduler().cancel_calls(handle(), {});
+}
+bool Component::is_invoking(std::string_view name) const {
+  return engine().scheduler().has_call(handle(), name);
+}
+
+void Component::start_routine(Routine routine) {
+  // Routines belong to live components: deactivation stops them, so one
+  // started on an inactive component would never be resumed.
+  if (!live_) {
+    Log::warning(std::string(type_name()) + " on \"" + owner_->path() +
+                 "\": a routine cannot start while the component is inactive");
+    return;
+  }
+  engine().scheduler().start(*this, std::move(routine));
+}
+
+void Component::stop_all_routines() {
+  if (routine_count_ > 0) engine().scheduler().stop_routines(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// Components: the behaviours and engine parts attached to scene objects.
+//
+// Callbacks, and when the engine makes them:
+// - on_created: once, the first time the object is active in the hierarchy.
+//   All objects of a loaded scene get it before any of them is enabled.
+// - on_enabled / on_disabled: each time the component starts or stops being
+//   live (enabled, and its object active in the hierarchy and in the world).
+// - on_start: once, before the component's first per-frame callback.
+// - on_update: every frame; on_fixed_update: every fixed step;
+//   on_late_update: after all per-frame updates, delayed calls and routines.
+// - on_root_motion: once per frame after the object's animator has evaluated.
+// - on_trigger_enter / on_collision_enter / on_particle_hit: after the fixed
+//   step in which the contact began.
+// - on_removed: last, when the object (or the component) is removed.
+//
+// The order inside one frame is documented on Engine::step. Components of one
+// object run in the order they were added; objects in scene-file order.
+//
+// Deactivating the object (or disabling the component) stops its routines;
+// delayed calls by name keep running until the object is removed.
+
+#include <coroutine>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/handle.h"
+#include "platform/core/registry_types.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ParticleHit;
+class Routine;
+struct ComponentClass;
+
+// Which callbacks a class overrides, worked out at compile time so that the
+// engine only walks components that have something to do.
+enum CallbackBits : std::uint32_t {
+  kCallUpdate = 1u << 0,
+  kCallFixedUpdate = 1u << 1,
+  kCallLateUpdate = 1u << 2,
+};
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& game_object() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled, and its object active in the hierarchy of the running scene.
+  bool is_live() const { return live_; }
+
+  // The registered class of this component, or null for a class that was
+  // never registered (tests may use such classes).
+  const ComponentClass* component_class() const { return class_; }
+  std::string_view type_name() const;
+
+  // Named delayed calls: runs the registered operation `name` of this
+  // component after `delay` seconds of scaled game time. Several calls of the
+  // same name may be pending. They run even while the component is disabled
+  // and are dropped when it is removed. Returns false for an unknown name.
+  bool invoke(std::string_view name, float delay, Arg arg = {});
+  void cancel_invoke(std::string_view name);
+  void cancel_all_invokes();
+  bool is_invoking(std::string_view name) const;
+
+  // Routines: starts `routine` now; it runs until its first wait.
+  void start_routine(Routine routine);
+  // Stops every waiting routine of this component (delayed calls stay).
+  void stop_all_routines();
+
+  // Callbacks; see the list above.
+  virtual void on_created() {}
+  virtual void on_enabled() {}
+  virtual void on_disabled() {}
+  virtual void on_start() {}
+  virtual void on_update() {}
+  virtual void on_fixed_update() {}
+  virtual void on_late_update() {}
+  virtual void on_root_motion() {}
+  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_collision_enter(const Collision& /*collision*/) {}
+  virtual void on_particle_hit(const ParticleHit& /*hit*/) {}
+  virtual void on_removed() {}
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Scheduler;
+
+  GameObject* owner_ = nullptr;
+  const ComponentClass* class_ = nullptr;
+  std::uint32_t callbacks_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;
+  bool removed_ = false;
+  std::int32_t list_index_[3] = {-1, -1, -1};
+  std::uint32_t routine_count_ = 0;
+};
+
+template <class T>
+constexpr std::uint32_t callback_bits_of() {
+  std::uint32_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::on_update), void (Component::*)()>)
+    bits |= kCallUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::on_fixed_update), void (Component::*)()>)
+    bits |= kCallFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::on_late_update), void (Component::*)()>)
+    bits |= kCallLateUpdate;
+  return bits;
+}
+
+}  // namespace engine

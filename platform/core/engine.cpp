@@ -1,0 +1,557 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+#include "platform/data/prefab.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// The per-frame lists and the callback bit that puts a component on each.
+constexpr int kUpdateList = 0;
+constexpr int kFixedList = 1;
+constexpr int kLateList = 2;
+constexpr std::uint32_t kListBits[3] = {kCallUpdate, kCallFixedUpdate, kCallLateUpdate};
+
+void collect_tree(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (GameObject* c : o.children()) collect_tree(*c, out);
+}
+}  // namespace
+
+Engine::Engine(Options options)
+    : options_(std::move(options)),
+      scheduler_(clock_),
+      loader_(std::make_unique<SceneLoader>(*this)) {
+  g_current = this;
+  scheduler_.set_removal_handler([this](Handle h) {
+    if (auto* o = dynamic_cast<GameObject*>(HandleTable::instance().get(h))) destroy(*o);
+  });
+  reload_build_list();
+}
+
+void Engine::reload_build_list() {
+  build_list_.clear();
+  const auto build = options_.assets_dir / "scenes" / "build.json";
+  if (std::filesystem::exists(build)) {
+    try {
+      const Json doc = SceneLoader::read_file(build);
+      if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw LoadError(build.string() + ": expected {\"scenes\": [names]}");
+      for (const Json& n : doc["scenes"]) {
+        if (!n.is_string()) throw LoadError(build.string() + ": scene names must be strings");
+        build_list_.push_back(n.get<std::string>());
+      }
+    } catch (const LoadError& e) {
+      Log::error(e.what());
+    }
+  }
+}
+
+Engine::~Engine() {
+  // Objects go first, with their last callbacks, while the services they
+  // use (physics, audio) still exist.
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots) remove_now(*r);
+  objects_.clear();
+  services_.clear();
+  service_index_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+bool Engine::has_current() {
+  return g_current != nullptr;
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::walk(int list, void (Component::*callback)()) {
+  ++walking_;
+  auto& l = lists_[list];
+  const std::size_t n = l.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = l[i];
+    if (c && c->live_ && c->started_) (c->*callback)();
+  }
+  --walking_;
+  if (walking_ == 0 && list_dirty_[list]) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      if (!l[i]) continue;
+      l[i]->list_index_[list] = static_cast<std::int32_t>(out);
+      l[out++] = l[i];
+    }
+    l.resize(out);
+    list_dirty_[list] = false;
+  }
+}
+
+void Engine::step(float real_dt) {
+  g_current = this;
+  in_frame_ = true;
+  const int steps = clock_.begin_frame(real_dt);
+  for (auto& s : services_) s->input(*this);
+
+  auto run_starts = [this] {
+    for (std::size_t i = 0; i < pending_start_.size(); ++i) {
+      auto* c = static_cast<Component*>(HandleTable::instance().get(pending_start_[i]));
+      if (c && c->live_ && !c->started_) {
+        c->started_ = true;
+        c->on_start();
+      }
+    }
+    pending_start_.clear();
+  };
+
+  run_starts();
+  for (int i = 0; i < steps; ++i) {
+    clock_.begin_fixed_step();
+    walk(kFixedList, &Component::on_fixed_update);
+    for (auto& s : services_) s->fixed_step(*this, Clock::kFixedStep);
+    clock_.end_fixed_step();
+  }
+  run_starts();
+  walk(kUpdateList, &Component::on_update);
+  scheduler_.run_due();
+  for (auto& s : services_) s->animate(*this, clock_.delta_time());
+  walk(kLateList, &Component::on_late_update);
+  flush_removals();
+  process_loads();
+  for (auto& s : services_) s->render(*this);
+  in_frame_ = false;
+}
+
+void Engine::run_frames(int count, float real_dt) {
+  for (int i = 0; i < count; ++i) step(real_dt);
+}
+
+void Engine::run_seconds(double seconds, float real_dt) {
+  const double end = clock_.real_time() + seconds - 1e-9;
+  while (clock_.real_time() < end) step(real_dt);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::add_to_lists(Component& c) {
+  for (int l = 0; l < 3; ++l) {
+    if (!(c.callbacks_ & kListBits[l]) || c.list_index_[l] >= 0) continue;
+    c.list_index_[l] = static_cast<std::int32_t>(lists_[l].size());
+    lists_[l].push_back(&c);
+  }
+}
+
+void Engine::remove_from_lists(Component& c) {
+  for (int l = 0; l < 3; ++l) {
+    const std::int32_t i = c.list_index_[l];
+    if (i < 0) continue;
+    c.list_index_[l] = -1;
+    if (walking_ > 0) {
+      lists_[l][i] = nullptr;
+      list_dirty_[l] = true;
+    } else {
+      lists_[l].erase(lists_[l].begin() + i);
+      for (std::size_t k = i; k < lists_[l].size(); ++k)
+        if (lists_[l][k]) lists_[l][k]->list_index_[l] = static_cast<std::int32_t>(k);
+    }
+  }
+}
+
+void Engine::go_live(Component& c) {
+  if (c.live_ || c.removed_) return;
+  c.live_ = true;
+  add_to_lists(c);
+  if (!c.started_) pending_start_.push_back(c.handle());
+  c.on_enabled();
+}
+
+void Engine::go_dead(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  remove_from_lists(c);
+  c.stop_all_routines();
+  c.on_disabled();
+}
+
+void Engine::object_activation_changed(GameObject& o) {
+  auto& comps = o.components_;
+  if (o.active_in_hierarchy_) {
+    for (std::size_t i = 0; i < comps.size() && o.active_in_hierarchy_; ++i) {
+      Component& c = *comps[i];
+      if (c.removed_) continue;
+      if (!c.created_) {
+        c.created_ = true;
+        c.on_created();
+      }
+      if (c.enabled_ && o.active_in_hierarchy_) go_live(c);
+    }
+  } else {
+    for (std::size_t i = 0; i < comps.size(); ++i) go_dead(*comps[i]);
+  }
+}
+
+void Engine::component_enabled_changed(Component& c) {
+  GameObject& o = *c.owner_;
+  if (c.enabled_ && o.active_in_hierarchy_ && !c.removed_) {
+    if (!c.created_) {
+      c.created_ = true;
+      c.on_created();
+    }
+    if (c.enabled_) go_live(c);
+  } else if (!c.enabled_) {
+    go_dead(c);
+  }
+}
+
+void Engine::created_pass(GameObject& o) {
+  if (!o.active_in_hierarchy_) return;
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (!c.created_ && !c.removed_) {
+      c.created_ = true;
+      c.on_created();
+    }
+  }
+  const std::vector<GameObject*> kids = o.children_;
+  for (GameObject* k : kids) created_pass(*k);
+}
+
+void Engine::enabled_pass(GameObject& o) {
+  for (std::size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i) {
+    Component& c = *o.components_[i];
+    if (c.created_ && c.enabled_) go_live(c);
+  }
+  const std::vector<GameObject*> kids = o.children_;
+  for (GameObject* k : kids) enabled_pass(*k);
+}
+
+void Engine::register_object(std::unique_ptr<GameObject> object) {
+  object->store_index_ = objects_.size();
+  objects_.push_back(std::move(object));
+}
+
+void Engine::add_root(GameObject& o) {
+  roots_.push_back(&o);
+}
+void Engine::remove_root(GameObject& o) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+}
+
+GameObject& Engine::create_object(std::string name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& o = *owned;
+  register_object(std::move(owned));
+  o.in_world_ = true;
+  if (parent) {
+    o.set_parent(parent, false);
+  } else {
+    add_root(o);
+    o.update_hierarchy_activation(true);
+  }
+  return o;
+}
+
+void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : new_roots) collect_tree(*r, all);
+  for (GameObject* o : all) o->in_world_ = true;
+  for (GameObject* r : new_roots) {
+    if (parent) {
+      r->parent_ = parent;
+      parent->children_.push_back(r);
+    } else {
+      add_root(*r);
+    }
+  }
+  // Activation flags first, without callbacks, so that the created pass sees
+  // the whole tree as it will be.
+  for (GameObject* o : all)
+    o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
+  for (GameObject* r : new_roots) created_pass(*r);
+  for (GameObject* r : new_roots) enabled_pass(*r);
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+  if (delay > 0) {
+    scheduler_.schedule_removal(object.handle(), delay);
+    return;
+  }
+  if (object.removal_pending_) return;
+  object.removal_pending_ = true;
+  removals_.push_back(object.handle());
+}
+
+void Engine::destroy(Component& component) {
+  if (component.removed_) return;
+  removals_.push_back(component.handle());
+}
+
+void Engine::keep_across_loads(GameObject& object) {
+  if (object.parent_) {
+    Log::warning("\"" + object.path() +
+                 "\" is not at the scene root and cannot be kept across loads");
+    return;
+  }
+  object.persistent_ = true;
+}
+
+void Engine::remove_now(GameObject& root) {
+  std::vector<GameObject*> tree;
+  collect_tree(root, tree);
+  for (GameObject* o : tree) {
+    o->removal_pending_ = true;
+    for (auto& c : o->components_) go_dead(*c);
+  }
+  for (GameObject* o : tree)
+    for (auto& c : o->components_)
+      if (c->created_ && !c->removed_) {
+        c->removed_ = true;
+        c->on_removed();
+      }
+  if (root.parent_) {
+    auto& siblings = root.parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
+    root.parent_ = nullptr;
+  } else {
+    remove_root(root);
+  }
+  // Children first, so that no object outlives its parent.
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    const std::size_t index = (*it)->store_index_;
+    assert(index < objects_.size() && objects_[index].get() == *it);
+    if (index != objects_.size() - 1) {
+      std::swap(objects_[index], objects_.back());
+      objects_[index]->store_index_ = index;
+    }
+    objects_.pop_back();
+  }
+}
+
+void Engine::flush_removals() {
+  while (!removals_.empty()) {
+    std::vector<Handle> batch;
+    batch.swap(removals_);
+    for (Handle h : batch) {
+      Object* target = HandleTable::instance().get(h);
+      if (auto* o = dynamic_cast<GameObject*>(target)) {
+        remove_now(*o);
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->removed_) continue;
+        go_dead(*c);
+        c->removed_ = true;
+        if (c->created_) c->on_removed();
+        auto& comps = c->owner_->components_;
+        comps.erase(
+            std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- finding
+
+namespace {
+GameObject* find_named(GameObject& o, std::string_view name) {
+  if (!o.active_in_hierarchy()) return nullptr;
+  if (o.name() == name) return &o;
+  for (GameObject* c : o.children())
+    if (GameObject* f = find_named(*c, name)) return f;
+  return nullptr;
+}
+void find_tagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
+  if (!o.active_in_hierarchy()) return;
+  if (o.tag() == tag) out.push_back(&o);
+  for (GameObject* c : o.children()) find_tagged(*c, tag, out);
+}
+}  // namespace
+
+GameObject* Engine::find(std::string_view name) const {
+  for (GameObject* r : roots_)
+    if (GameObject* f = find_named(*r, name)) return f;
+  return nullptr;
+}
+
+GameObject* Engine::find_by_path(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* r : roots_) {
+    if (r->name() != head) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* o = r->find(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (GameObject* r : roots_) find_tagged(*r, tag, out);
+  return out;
+}
+
+// ---------------------------------------------------------------- copies
+
+GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+  if (!prefab) {
+    Log::error("cannot copy an empty template");
+    return nullptr;
+  }
+  StagedObjects staged;
+  try {
+    staged = loader_->stage_tree(*prefab.definition(), "template \"" + prefab.name() + "\"");
+  } catch (const LoadError& e) {
+    Log::error(e.what());
+    return nullptr;
+  }
+  GameObject* root = staged.roots.front();
+  if (parent) root->set_parent(parent, false);
+  root->transform().set_position(position);
+  root->transform().set_rotation(rotation);
+  for (auto& o : staged.owned) register_object(std::move(o));
+  adopt(staged.roots, parent);
+  return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position,
+                                const Quat& rotation, GameObject* parent) {
+  const Json def = loader_->describe(original);
+  StagedObjects staged;
+  try {
+    staged = loader_->stage_tree(def, "copy of \"" + original.path() + "\"");
+  } catch (const LoadError& e) {
+    Log::error(e.what());
+    return nullptr;
+  }
+  GameObject* root = staged.roots.front();
+  if (parent) root->set_parent(parent, false);
+  root->transform().set_position(position);
+  root->transform().set_rotation(rotation);
+  for (auto& o : staged.owned) register_object(std::move(o));
+  adopt(staged.roots, parent);
+  return root;
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::filesystem::path Engine::scene_file(const std::string& name_or_path) const {
+  const bool is_path =
+      name_or_path.find('/') != std::string::npos ||
+      (name_or_path.size() > 5 && name_or_path.compare(name_or_path.size() - 5, 5, ".json") == 0);
+  if (is_path) return name_or_path;
+  return options_.assets_dir / "scenes" / (name_or_path + ".json");
+}
+
+void Engine::unload_scene() {
+  for (auto& s : services_) s->scene_unloading(*this);
+  flush_removals();
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots)
+    if (!r->persistent_) remove_now(*r);
+}
+
+std::string Engine::replace_scene(const std::string& name_or_path) {
+  const bool is_path =
+      name_or_path.find('/') != std::string::npos || name_or_path.ends_with(".json");
+  int index = -1;
+  std::string name = name_or_path;
+  if (is_path) {
+    name = std::filesystem::path(name_or_path).stem().string();
+    for (std::size_t i = 0; i < build_list_.size(); ++i)
+      if (build_list_[i] == name) index = static_cast<int>(i);
+  } else {
+    auto it = std::find(build_list_.begin(), build_list_.end(), name_or_path);
+    if (it == build_list_.end())
+      return "unknown scene \"" + name_or_path + "\" (not in the build list)";
+    index = static_cast<int>(it - build_list_.begin());
+  }
+  const std::filesystem::path file = scene_file(name_or_path);
+  StagedObjects staged;
+  try {
+    const Json doc = SceneLoader::read_file(file);
+    staged = loader_->stage_scene(doc, file.string());
+  } catch (const LoadError& e) {
+    return e.what();
+  }
+  unload_scene();
+  active_scene_ = name;
+  active_scene_index_ = index;
+  for (auto& o : staged.owned) register_object(std::move(o));
+  adopt(staged.roots, nullptr);
+  return {};
+}
+
+std::string Engine::load_scene_now(const std::string& name_or_path) {
+  g_current = this;
+  std::string error = replace_scene(name_or_path);
+  if (!error.empty()) Log::error("scene load failed: " + error);
+  return error;
+}
+
+std::shared_ptr<SceneLoad> Engine::load_scene_async(std::string name_or_path) {
+  auto load = std::make_shared<SceneLoad>();
+  load->scene = std::move(name_or_path);
+  if (loads_.empty()) load_requested_frame_ = clock_.frame_count();
+  loads_.push_back(load);
+  return load;
+}
+
+void Engine::process_loads() {
+  // A load finishes at the end of the frame after the one that asked for it,
+  // so the asking scene keeps running meanwhile; one load per frame.
+  if (loads_.empty() || clock_.frame_count() <= load_requested_frame_) return;
+  std::shared_ptr<SceneLoad> load = loads_.front();
+  loads_.erase(loads_.begin());
+  load_requested_frame_ = clock_.frame_count();
+  const std::string error = replace_scene(load->scene);
+  load->done = true;
+  if (!error.empty()) {
+    load->failed = true;
+    load->error = error;
+    Log::error("scene load failed: " + error);
+  }
+}
+
+bool Engine::send_message(std::string_view object, std::string_view op, const Arg& arg) {
+  GameObject* target = find(object);
+  if (!target) {
+    Log::error("message \"" + std::string(op) + "\": no active object named \"" +
+               std::string(object) + "\"");
+    return false;
+  }
+  bool handled = false;
+  std::string error;
+  for (std::size_t i = 0; i < target->components_.size(); ++i) {
+    Component& c = *target->components_[i];
+    const ComponentClass* cls = c.component_class();
+    if (!cls || !cls->find_operation(op)) continue;
+    if (Registry::call(c, op, arg, &error)) {
+      handled = true;
+    } else {
+      Log::error("message to \"" + std::string(object) + "\": " + error);
+    }
+  }
+  if (!handled && error.empty())
+    Log::error("message \"" + std::string(op) + "\": nothing on \"" + std::string(object) +
+               "\" takes it");
+  return handled;
+}
+
+Subsystem* Engine::add_service(std::type_index type, std::unique_ptr<Subsystem> service) {
+  Subsystem* raw = service.get();
+  service_index_[type] = raw;
+  auto pos = std::upper_bound(services_.begin(), services_.end(), raw->order(),
+                              [](int order, const auto& s) { return order < s->order(); });
+  services_.insert(pos, std::move(service));
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#pragma once
+// The engine: the running scene's objects, the frame loop, the clock, delayed
+// calls and routines, scene loading and the services.
+//
+// One frame (Engine::step) runs in this order:
+//  1. input: pointer, key and gamepad events reach widgets and virtual input
+//     (a button's click runs its bound operations here);
+//  2. the fixed steps due from accumulated scaled time, each: fixed-step
+//     callbacks, one physics step, then that step's trigger, collision and
+//     particle-hit events;
+//  3. start for components that have not started, then per-frame callbacks;
+//  4. delayed calls and routines whose time has come, in due order;
+//  5. animators evaluate; root-motion callbacks run;
+//  6. after-update callbacks;
+//  7. removals are flushed; a finished scene load replaces the scene;
+//  8. drawing, when there is a window.
+// Objects created, removed, enabled or disabled while a list is walked take
+// their place in (or leave) the lists safely: a component that goes live
+// during a walk first runs in the next frame.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/subsystem.h"
+#include "platform/time/clock.h"
+#include "platform/time/scheduler.h"
+
+namespace engine {
+
+class SceneLoader;
+class Prefab;
+
+// An asynchronous scene load, as seen by whoever asked for it.
+struct SceneLoad {
+  std::string scene;
+  bool done = false;    // the load finished (replaced the scene, or failed)
+  bool failed = false;  // the scene could not be loaded; the old one stays
+  std::string error;
+};
+
+class Engine {
+ public:
+  struct Options {
+    std::filesystem::path assets_dir;  // holds scenes/ and templates/
+  };
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that game code runs in (the one most recently made).
+  static Engine& current();
+  static bool has_current();
+
+  // The frame loop.
+  void step(float real_dt);
+  void run_frames(int count, float real_dt);
+  // Runs frames of `real_dt` until `seconds` of real frame time have passed.
+  void run_seconds(double seconds, float real_dt);
+
+  Clock& clock() { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  const std::filesystem::path& assets_dir() const { return options_.assets_dir; }
+
+  // Objects.
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  // Removes the object and its children at the end of this frame, or after
+  // `delay` seconds of scaled time. Their components get on_removed.
+  void destroy(GameObject& object, float delay = 0);
+  void destroy(Component& component);
+  // Keeps a root object through scene loads.
+  void keep_across_loads(GameObject& object);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // The first active object of this name anywhere in the scene.
+  GameObject* find(std::string_view name) const;
+  // An object by its path from the scene root ("Canvas/Panel/Button"),
+  // active or not.
+  GameObject* find_by_path(std::string_view path) const;
+  std::vector<GameObject*> find_with_tag(std::string_view tag) const;
+  template <class T>
+  T* find_object_of_type() const;
+  template <class T>
+  std::vector<T*> find_objects_of_type() const;
+
+  // Copies of templates and of objects, with every component and child and
+  // fields as in the original. Null (and an error logged) when the template
+  // cannot be made.
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+
+  // Scenes. Names come from the build list (assets/scenes/build.json).
+  const std::vector<std::string>& build_list() const { return build_list_; }
+  // Reads assets/scenes/build.json again (tools that add scenes at run time).
+  void reload_build_list();
+  // Asks for a scene by name or by file path; it replaces the running scene
+  // at the end of a later frame. The running scene keeps going until then.
+  std::shared_ptr<SceneLoad> load_scene_async(std::string name_or_path);
+  // Loads at once (tools and tests). Returns an error message, or empty on
+  // success. A failed load leaves the running scene as it was.
+  std::string load_scene_now(const std::string& name_or_path);
+  const std::string& active_scene_name() const { return active_scene_; }
+  // Index in the build list, -1 for a scene loaded from a path outside it.
+  int active_scene_index() const { return active_scene_index_; }
+  std::filesystem::path scene_file(const std::string& name_or_path) const;
+
+  // Sends a message: runs operation `op` on every component of the first
+  // active object named `object` that has it. Returns false (and logs) when
+  // there is no such object or operation.
+  bool send_message(std::string_view object, std::string_view op, const Arg& arg = {});
+
+  // Services, made on first use.
+  template <class T>
+  T& service();
+  template <class T>
+  T* find_service() const;
+
+  // Everything live now; used by the loader and tests.
+  std::size_t object_count() const { return objects_.size(); }
+  SceneLoader& loader_for_templates() { return *loader_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneLoader;
+
+  // Lifecycle, called by GameObject/Component.
+  void object_activation_changed(GameObject& object);
+  void component_enabled_changed(Component& component);
+  void go_live(Component& c);
+  void go_dead(Component& c);
+  void add_to_lists(Component& c);
+  void remove_from_lists(Component& c);
+  void created_pass(GameObject& root);
+  void enabled_pass(GameObject& root);
+  // Puts objects prepared by the loader into the world and wakes them.
+  void adopt(const std::vector<GameObject*>& new_roots, GameObject* parent);
+  void flush_removals();
+  void remove_now(GameObject& object);
+  void unload_scene();
+  std::string replace_scene(const std::string& name_or_path);
+  void process_loads();
+  void walk(int list, void (Component::*callback)());
+  void register_object(std::unique_ptr<GameObject> object);
+  void add_root(GameObject& o);
+  void remove_root(GameObject& o);
+  Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
+
+  Options options_;
+  Clock clock_;
+  Scheduler scheduler_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  // Per-frame, fixed-step and after-update lists; removed entries are null
+  // until compacted after the walk.
+  std::vector<Component*> lists_[3];
+  bool list_dirty_[3] = {false, false, false};
+  int walking_ = 0;
+  std::vector<Handle> pending_start_;
+  std::vector<Handle> removals_;
+  std::vector<std::unique_ptr<Subsystem>> services_;
+  std::unordered_map<std::type_index, Subsystem*> service_index_;
+  std::vector<std::string> build_list_;
+  std::string active_scene_;
+  int active_scene_index_ = -1;
+  std::vector<std::shared_ptr<SceneLoad>> loads_;
+  std::unique_ptr<SceneLoader> loader_;
+  bool in_frame_ = false;
+  std::uint64_t load_requested_frame_ = 0;
+};
+
+template <class T>
+T* Engine::find_object_of_type() const {
+  for (GameObject* r : roots_)
+    if (T* t = r->get_component_in_children<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::find_objects_of_type() const {
+  std::vector<T*> out;
+  for (GameObject* r : roots_) {
+    auto part = r->get_components_in_children<T>();
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+template <class T>
+T& Engine::service() {
+  if (T* s = find_service<T>()) return *s;
+  return *static_cast<T*>(add_service(typeid(T), std::make_unique<T>(*this)));
+}
+
+template <class T>
+T* Engine::find_service() const {
+  auto it = service_index_.find(typeid(T));
+  return it == service_index_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+// Shorthands for game code: the clock of the current engine.
+namespace Time {
+inline double time() {
+  return Engine::current().clock().time();
+}
+inline double real_time() {
+  return Engine::current().clock().real_time();
+}
+inline float delta_time() {
+  return Engine::current().clock().delta_time();
+}
+inline float unscaled_delta_time() {
+  return Engine::current().clock().unscaled_delta_time();
+}
+inline float fixed_delta_time() {
+  return Clock::kFixedStep;
+}
+inline float time_scale() {
+  return Engine::current().clock().time_scale();
+}
+inline void set_time_scale(float s) {
+  Engine::current().clock().set_time_scale(s);
+}
+}  // namespace Time
+
+}  // namespace engine

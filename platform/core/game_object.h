@@ -1,0 +1,171 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, an active flag, a transform, a parent
+// with ordered children, and components.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+
+namespace engine {
+
+class Engine;
+
+class GameObject : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject() override;
+
+  Engine& engine() const { return engine_; }
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+  // 0 to 31; physics filters collisions and casts by layer masks.
+  int layer() const { return layer_; }
+  void set_layer(int layer);
+
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  // Hierarchy. Children keep the order they were added in.
+  GameObject* parent() const { return parent_; }
+  std::size_t child_count() const { return children_.size(); }
+  GameObject* child(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+  }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Reparents this object (null: to the scene root). With keep_world the
+  // world position and rotation stay as they were.
+  void set_parent(GameObject* parent, bool keep_world = true);
+  void detach_from_parent() { set_parent(nullptr); }
+  // Child by a relative path of names separated by '/', e.g. "Panel/Button".
+  GameObject* find(std::string_view path) const;
+  // Path from the scene root, e.g. "Canvas/Panel/Button".
+  std::string path() const;
+  bool is_child_of(const GameObject& ancestor) const;
+
+  // Components.
+  template <class T>
+  T* add_component();
+  template <class T>
+  T* get_component() const;
+  // On this object or below it, depth first in child order. Inactive objects
+  // are searched only with include_inactive.
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const;
+  template <class T>
+  std::vector<T*> get_components() const;
+  template <class T>
+  std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  template <class T>
+  T* get_component_in_parent() const;
+  Component* get_component(std::string_view type_name) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Kept through scene loads (only for objects at the scene root).
+  bool persistent() const { return persistent_; }
+  // True once removal has been asked for; the object goes at the end of the frame.
+  bool removal_pending() const { return removal_pending_; }
+  // True while the object is part of the running scene (not a template copy
+  // being prepared by the loader).
+  bool in_world() const { return in_world_; }
+
+  // Used by the registry and the loader to attach a component of a class
+  // known only at run time.
+  Component* attach_component(std::unique_ptr<Component> component, const ComponentClass* cls,
+                              std::uint32_t callbacks);
+
+ private:
+  friend class Engine;
+  friend class Component;
+  void update_hierarchy_activation(bool parent_active);
+  template <class T>
+  static void collect_in_children(const GameObject& o, bool include_inactive, std::vector<T*>& out);
+
+  Engine& engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = false;
+  bool in_world_ = false;
+  bool persistent_ = false;
+  bool removal_pending_ = false;
+  std::size_t store_index_ = 0;  // place in the engine's object store
+  Transform transform_{*this};
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+const ComponentClass* find_class_of_type(const std::type_info& type);
+
+template <class T>
+T* GameObject::add_component() {
+  static_assert(std::is_base_of_v<Component, T>);
+  return static_cast<T*>(attach_component(std::make_unique<T>(), find_class_of_type(typeid(T)),
+                                          callback_bits_of<T>()));
+}
+
+template <class T>
+T* GameObject::get_component() const {
+  for (const auto& c : components_)
+    if (!c->removed_)
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (!c->removed_)
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void GameObject::collect_in_children(const GameObject& o, bool include_inactive,
+                                     std::vector<T*>& out) {
+  if (!include_inactive && !o.active_in_hierarchy_ && o.in_world_) return;
+  for (const auto& c : o.components_)
+    if (!c->removed_)
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (const GameObject* child : o.children_) collect_in_children(*child, include_inactive, out);
+}
+
+template <class T>
+T* GameObject::get_component_in_children(bool include_inactive) const {
+  if (include_inactive || active_in_hierarchy_ || !in_world_)
+    if (T* t = get_component<T>()) return t;
+  for (const GameObject* child : children_)
+    if (T* t = child->get_component_in_children<T>(include_inactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const {
+  std::vector<T*> out;
+  collect_in_children(*this, include_inactive, out);
+  return out;
+}
+
+template <class T>
+T* GameObject::get_component_in_parent() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (T* t = o->get_component<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "platform/data/field_codec.h"
+
+#include "platform/core/game_object.h"
+#include "platform/data/registry.h"
+
+namespace engine {
+
+namespace detail {
+
+std::string json_type_name(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a bool";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "the whole number " + j.dump();
+    case Json::value_t::number_float:
+      return "the number " + j.dump();
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "a list of " + std::to_string(j.size());
+    case Json::value_t::object:
+      return "a JSON object";
+    default:
+      return "an unsupported value";
+  }
+}
+
+void expected(const char* what, const Json& got) {
+  throw LoadError(std::string("expected ") + what + ", got " + json_type_name(got));
+}
+
+float read_float(const Json& j) {
+  if (!j.is_number()) expected("a number", j);
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+    expected("a number in float range", j);
+  return static_cast<float>(d);
+}
+
+}  // namespace detail
+
+Json write_object_ref(const GameObject* o, SaveContext& ctx) {
+  return ctx.object_ref(o);
+}
+
+void read_object_ref(const Json& j, LoadContext& ctx, std::function<void(GameObject&)> assign) {
+  if (j.is_null()) return;
+  if (j.is_string()) {
+    if (j.get<std::string>().empty()) detail::expected("an object path", j);
+    ctx.resolve_object(j.get<std::string>(), std::move(assign));
+    return;
+  }
+  // A copy of a live object keeps its references to objects outside the copy
+  // by handle; a handle to something removed since reads as empty.
+  if (j.is_object() && j.contains("$handle") && j["$handle"].is_array() &&
+      j["$handle"].size() == 2) {
+    const Handle h{j["$handle"][0].get<std::uint32_t>(), j["$handle"][1].get<std::uint32_t>()};
+    if (auto* o = dynamic_cast<GameObject*>(HandleTable::instance().get(h))) assign(*o);
+    return;
+  }
+  detail::expected("an object path or null", j);
+}
+
+Component* find_component_matching(GameObject& o, bool (*matches)(Component*)) {
+  for (const auto& c : o.components())
+    if (matches(c.get())) return c.get();
+  return nullptr;
+}
+
+std::string describe_missing_component(GameObject& o, const std::type_info& type) {
+  const ComponentClass* cls = Registry::instance().find(type);
+  return "object \"" + o.path() + "\" has no " + (cls ? cls->name : std::string(type.name())) +
+         " component";
+}
+
+GameObject* owner_of(const Component& c) {
+  return &c.game_object();
+}
+
+}  // namespace engine

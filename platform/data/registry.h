@@ -1,0 +1,168 @@
+#pragma once
+// The registry of component classes.
+//
+// Each component class declares, once and beside the class, the fields a
+// scene file may set (with the exact names the files use) and its named
+// operations (no argument, or one int, float, bool or string):
+//
+//   class Timer : public engine::Component {
+//    public:
+//     float timeLeft = 300;
+//     void PauseTimer();
+//     static void describe(engine::ClassBuilder<Timer>& c) {
+//       c.field("timeLeft", &Timer::timeLeft);
+//       c.op("PauseTimer", &Timer::PauseTimer);
+//     }
+//   };
+//   ENGINE_REGISTER_COMPONENT(Timer);   // in Timer.cpp
+//
+// Scene files, buttons bound to operations, delayed calls by name, messages
+// sent to named objects and the scenario runner all go through it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/registry_types.h"
+#include "platform/data/field_codec.h"
+
+namespace engine {
+
+struct Operation {
+  std::string name;
+  ArgType arg = ArgType::None;
+  std::function<void(Component&, const Arg&)> call;
+};
+
+struct Field {
+  std::string name;
+  std::string kind;  // "int", "float", "object", "list of float", ...
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<nlohmann::json(const Component&, SaveContext&)> write;
+};
+
+struct ComponentClass {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::uint32_t callbacks = 0;
+  std::function<std::unique_ptr<Component>()> make;
+  std::vector<Field> fields;
+  std::vector<Operation> operations;
+
+  const Field* find_field(std::string_view field_name) const;
+  const Operation* find_operation(std::string_view op_name) const;
+};
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
+
+  template <class F>
+  ClassBuilder& field(const char* name, F T::*member) {
+    cls_.fields.push_back(Field{name, FieldCodec<F>::kind(),
+                                [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                  FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+                                },
+                                [member](const Component& c, SaveContext& ctx) {
+                                  return FieldCodec<F>::write(static_cast<const T&>(c).*member,
+                                                              ctx);
+                                }});
+    return *this;
+  }
+
+  ClassBuilder& op(const char* name, void (T::*fn)()) {
+    return add_op(name, ArgType::None,
+                  [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(int)) {
+    return add_op(name, ArgType::Int,
+                  [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(float)) {
+    return add_op(name, ArgType::Float, [fn](Component& c, const Arg& a) {
+      (static_cast<T&>(c).*fn)(std::get<float>(a));
+    });
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(bool)) {
+    return add_op(name, ArgType::Bool, [fn](Component& c, const Arg& a) {
+      (static_cast<T&>(c).*fn)(std::get<bool>(a));
+    });
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(std::string)) {
+    return add_op(name, ArgType::String, [fn](Component& c, const Arg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
+    return add_op(name, ArgType::String, [fn](Component& c, const Arg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
+  }
+
+  // Declares the fields and operations of a base class as this class's own.
+  template <class Base>
+  ClassBuilder& inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    ClassBuilder<Base> base(cls_);
+    Base::describe(base);
+    return *this;
+  }
+
+ private:
+  ClassBuilder& add_op(const char* name, ArgType arg,
+                       std::function<void(Component&, const Arg&)> call) {
+    cls_.operations.push_back(Operation{name, arg, std::move(call)});
+    return *this;
+  }
+  ComponentClass& cls_;
+};
+
+class Registry {
+ public:
+  static Registry& instance();
+
+  template <class T>
+  bool add(const char* name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto cls = std::make_unique<ComponentClass>();
+    cls->name = name;
+    cls->type = typeid(T);
+    cls->callbacks = callback_bits_of<T>();
+    cls->make = [] { return std::unique_ptr<Component>(new T()); };
+    ClassBuilder<T> builder(*cls);
+    if constexpr (requires { T::describe(builder); }) T::describe(builder);
+    return add_class(std::move(cls));
+  }
+
+  const ComponentClass* find(std::string_view name) const;
+  const ComponentClass* find(const std::type_info& type) const;
+  std::vector<const ComponentClass*> all() const;
+
+  // Runs a named operation. An int argument is accepted where a float is
+  // declared, and a missing argument where none is declared. On failure
+  // returns false and sets `error`.
+  static bool call(Component& c, std::string_view op, const Arg& arg, std::string* error = nullptr);
+
+ private:
+  bool add_class(std::unique_ptr<ComponentClass> cls);
+  std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>> by_name_;
+  std::map<std::type_index, ComponentClass*> by_type_;
+};
+
+// Converts `arg` to what `op` takes; false when it cannot.
+bool convert_arg(const Operation& op, const Arg& arg, Arg& out);
+
+}  // namespace engine
+
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                   \
+  [[maybe_unused]] static const bool ENGINE_CONCAT(engine_registered_, __LINE__) = \
+      ::engine::Registry::instance().add<Type>(Name)
+#define ENGINE_REGISTER_COMPONENT(Type) ENGINE_REGISTER_COMPONENT_AS(Type, #Type)

@@ -1,0 +1,300 @@
+#include "platform/data/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/data/prefab.h"
+#include "platform/data/registry.h"
+
+namespace engine {
+
+namespace {
+
+// Where in a file a value sits, for messages.
+std::string where(const std::string& file, const std::string& object, const std::string& component,
+                  const std::string& field) {
+  std::string s = file;
+  if (!object.empty()) s += ": object \"" + object + "\"";
+  if (!component.empty()) s += ", component \"" + component + "\"";
+  if (!field.empty()) s += ", field \"" + field + "\"";
+  return s;
+}
+
+class StagingContext : public LoadContext {
+ public:
+  StagingContext(Engine& engine, StagedObjects& staged, std::string file)
+      : engine_(engine), staged_(staged), file_(std::move(file)) {}
+
+  Engine& engine() override { return engine_; }
+
+  void resolve_object(const std::string& path, std::function<void(GameObject&)> assign) override {
+    pending_.push_back({path, std::move(assign), here_});
+  }
+
+  void set_here(std::string here) { here_ = std::move(here); }
+
+  void resolve_all() {
+    for (Pending& p : pending_) {
+      GameObject* target = find(p.path);
+      if (!target) throw LoadError(p.here + ": no object at path \"" + p.path + "\"");
+      try {
+        p.assign(*target);
+      } catch (const LoadError& e) {
+        throw LoadError(p.here + ": " + e.what());
+      }
+    }
+  }
+
+ private:
+  struct Pending {
+    std::string path;
+    std::function<void(GameObject&)> assign;
+    std::string here;
+  };
+  GameObject* find(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (GameObject* r : staged_.roots) {
+      if (r->name() != head) continue;
+      if (slash == std::string::npos) return r;
+      if (GameObject* o = r->find(std::string_view(path).substr(slash + 1))) return o;
+    }
+    return nullptr;
+  }
+
+  Engine& engine_;
+  StagedObjects& staged_;
+  std::string file_;
+  std::string here_;
+  std::vector<Pending> pending_;
+};
+
+const std::set<std::string>& object_keys() {
+  static const std::set<std::string> keys = {"name",       "tag",      "layer", "active",
+                                             "position",   "rotation", "scale", "persistent",
+                                             "components", "children"};
+  return keys;
+}
+
+void require(bool ok, const std::string& here, const std::string& what, const Json& got) {
+  if (!ok) throw LoadError(here + ": expected " + what + ", got " + detail::json_type_name(got));
+}
+
+GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
+                         const std::string& parent_path, const std::string& file,
+                         StagedObjects& staged, StagingContext& ctx) {
+  if (!def.is_object())
+    throw LoadError(where(file, parent_path, "", "") + ": an object must be a JSON object, got " +
+                    detail::json_type_name(def));
+  const auto name_it = def.find("name");
+  if (name_it == def.end() || !name_it->is_string() || name_it->get<std::string>().empty())
+    throw LoadError(where(file, parent_path.empty() ? "" : parent_path + "/?", "", "") +
+                    ": every object needs a non-empty \"name\"");
+  const std::string name = name_it->get<std::string>();
+  if (name.find('/') != std::string::npos)
+    throw LoadError(where(file, parent_path, "", "") + ": object name \"" + name +
+                    "\" may not contain '/'");
+  const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+  const std::string here = where(file, path, "", "");
+
+  for (auto it = def.begin(); it != def.end(); ++it)
+    if (!object_keys().count(it.key()))
+      throw LoadError(here + ": unknown key \"" + it.key() + "\"");
+
+  auto owned = std::make_unique<GameObject>(engine, name);
+  GameObject& o = *owned;
+  staged.owned.push_back(std::move(owned));
+  if (parent) {
+    o.set_parent(parent, false);
+  } else {
+    staged.roots.push_back(&o);
+  }
+
+  if (auto it = def.find("tag"); it != def.end()) {
+    require(it->is_string(), where(file, path, "", "tag"), "a string", *it);
+    o.set_tag(it->get<std::string>());
+  }
+  if (auto it = def.find("layer"); it != def.end()) {
+    require(
+        it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31,
+        where(file, path, "", "layer"), "a whole number from 0 to 31", *it);
+    o.set_layer(it->get<int>());
+  }
+  if (auto it = def.find("active"); it != def.end()) {
+    require(it->is_boolean(), where(file, path, "", "active"), "true or false", *it);
+    o.set_active(it->get<bool>());
+  }
+  if (auto it = def.find("persistent"); it != def.end()) {
+    require(it->is_boolean(), where(file, path, "", "persistent"), "true or false", *it);
+    if (it->get<bool>() && parent)
+      throw LoadError(where(file, path, "", "persistent") + ": only root objects can be kept");
+    if (it->get<bool>()) engine.keep_across_loads(o);
+  }
+  try {
+    if (auto it = def.find("position"); it != def.end())
+      o.transform().set_local_position(detail::read_vec<3>(*it));
+    if (auto it = def.find("rotation"); it != def.end())
+      o.transform().set_local_rotation(quat_from_euler(detail::read_vec<3>(*it)));
+    if (auto it = def.find("scale"); it != def.end())
+      o.transform().set_local_scale(detail::read_vec<3>(*it));
+  } catch (const LoadError& e) {
+    throw LoadError(here + ", transform: " + e.what());
+  }
+
+  if (auto it = def.find("components"); it != def.end()) {
+    require(it->is_array(), where(file, path, "", "components"), "a list", *it);
+    for (const Json& cdef : *it) {
+      require(cdef.is_object(), here + ", components", "a JSON object", cdef);
+      const auto type_it = cdef.find("type");
+      if (type_it == cdef.end() || !type_it->is_string())
+        throw LoadError(here + ": a component needs a \"type\" string");
+      const std::string type = type_it->get<std::string>();
+      const ComponentClass* cls = Registry::instance().find(type);
+      if (!cls) throw LoadError(where(file, path, type, "") + ": unknown component type");
+      Component* c = o.attach_component(cls->make(), cls, cls->callbacks);
+      for (auto f = cdef.begin(); f != cdef.end(); ++f) {
+        if (f.key() == "type") continue;
+        if (f.key() == "enabled") {
+          require(f->is_boolean(), where(file, path, type, "enabled"), "true or false", *f);
+          c->set_enabled(f->get<bool>());
+          continue;
+        }
+        const Field* field = cls->find_field(f.key());
+        const std::string field_here = where(file, path, type, f.key());
+        if (!field) throw LoadError(field_here + ": unknown field");
+        ctx.set_here(field_here);
+        try {
+          field->read(*c, *f, ctx);
+        } catch (const LoadError& e) {
+          throw LoadError(field_here + ": " + e.what());
+        } catch (const Json::exception& e) {
+          throw LoadError(field_here + ": " + e.what());
+        }
+      }
+    }
+  }
+
+  if (auto it = def.find("children"); it != def.end()) {
+    require(it->is_array(), where(file, path, "", "children"), "a list", *it);
+    for (const Json& child : *it) stage_object(engine, child, &o, path, file, staged, ctx);
+  }
+  return &o;
+}
+
+}  // namespace
+
+Json SceneLoader::read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(file.string() + ": cannot be read");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    return Json::parse(buffer.str());
+  } catch (const Json::parse_error& e) {
+    throw LoadError(file.string() + ": malformed JSON (" + e.what() + ")");
+  }
+}
+
+StagedObjects SceneLoader::stage_scene(const Json& doc, const std::string& file_label) {
+  if (!doc.is_object()) throw LoadError(file_label + ": a scene file must be a JSON object");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects") throw LoadError(file_label + ": unknown key \"" + it.key() + "\"");
+  const auto objects = doc.find("objects");
+  if (objects == doc.end() || !objects->is_array())
+    throw LoadError(file_label + ": a scene file needs an \"objects\" list");
+  StagedObjects staged;
+  StagingContext ctx(engine_, staged, file_label);
+  for (const Json& def : *objects) stage_object(engine_, def, nullptr, "", file_label, staged, ctx);
+  ctx.resolve_all();
+  return staged;
+}
+
+StagedObjects SceneLoader::stage_tree(const Json& object_def, const std::string& file_label) {
+  StagedObjects staged;
+  StagingContext ctx(engine_, staged, file_label);
+  stage_object(engine_, object_def, nullptr, "", file_label, staged, ctx);
+  ctx.resolve_all();
+  return staged;
+}
+
+std::shared_ptr<const Json> SceneLoader::template_definition(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    throw LoadError("template name \"" + name + "\" is not a plain name");
+  if (templates_in_check_.count(name)) throw LoadError("template \"" + name + "\" contains itself");
+  const std::filesystem::path file = engine_.assets_dir() / "templates" / (name + ".json");
+  if (!std::filesystem::exists(file))
+    throw LoadError("no template \"" + name + "\" (" + file.string() + ")");
+  auto def = std::make_shared<const Json>(read_file(file));
+  // Check it once by building it aside; the copy is thrown away.
+  templates_in_check_.insert(name);
+  try {
+    StagedObjects check = stage_tree(*def, file.string());
+  } catch (...) {
+    templates_in_check_.erase(name);
+    throw;
+  }
+  templates_in_check_.erase(name);
+  templates_[name] = def;
+  return def;
+}
+
+namespace {
+class CopyContext : public SaveContext {
+ public:
+  explicit CopyContext(const GameObject& root) : root_(root) {}
+  Json object_ref(const GameObject* o) override {
+    if (!o) return nullptr;
+    if (o == &root_ || o->is_child_of(root_)) {
+      std::string path = o->name();
+      for (const GameObject* p = o->parent(); p && p != root_.parent(); p = p->parent())
+        path = p->name() + "/" + path;
+      return path;
+    }
+    return Json{{"$handle", {o->handle().index, o->handle().generation}}};
+  }
+
+ private:
+  const GameObject& root_;
+};
+
+Json describe_object(const GameObject& o, CopyContext& ctx) {
+  Json def = Json::object();
+  def["name"] = o.name();
+  def["tag"] = o.tag();
+  def["layer"] = o.layer();
+  def["active"] = o.active_self();
+  const Transform& t = o.transform();
+  def["position"] = detail::write_vec<3>(t.local_position());
+  def["rotation"] = detail::write_vec<3>(t.local_euler_angles());
+  def["scale"] = detail::write_vec<3>(t.local_scale());
+  Json comps = Json::array();
+  for (const auto& c : o.components()) {
+    const ComponentClass* cls = c->component_class();
+    if (!cls) continue;  // classes made only in code cannot be copied by name
+    Json cdef = Json::object();
+    cdef["type"] = cls->name;
+    cdef["enabled"] = c->enabled();
+    for (const Field& f : cls->fields) cdef[f.name] = f.write(*c, ctx);
+    comps.push_back(std::move(cdef));
+  }
+  def["components"] = std::move(comps);
+  Json children = Json::array();
+  for (const GameObject* child : o.children()) children.push_back(describe_object(*child, ctx));
+  def["children"] = std::move(children);
+  return def;
+}
+}  // namespace
+
+Json SceneLoader::describe(const GameObject& root) const {
+  CopyContext ctx(root);
+  return describe_object(root, ctx);
+}
+
+Prefab load_prefab(Engine& engine, const std::string& name) {
+  return Prefab(name, engine.loader_for_templates().template_definition(name));
+}
+
+}  // namespace engine

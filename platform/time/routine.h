@@ -1,0 +1,83 @@
+#pragma once
+// Routines: functions that wait and then go on, written as C++ coroutines.
+//
+//   Routine Typer(std::string text) {
+//     for (...) { append(...); co_await wait_seconds(0.1f); }
+//   }
+//   start_routine(Typer(text));
+//
+// A routine runs at once up to its first wait. A wait ends on the first frame
+// on which its time has passed; routines resume in the frame's delayed-call
+// phase, in the order their times fall due. Stopping a routine destroys it
+// where it waits. Locals live in the coroutine frame, so a routine never holds
+// a raw pointer to something that may be removed across a wait: keep Refs.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+
+namespace engine {
+
+class Scheduler;
+
+class Routine {
+ public:
+  struct promise_type {
+    Scheduler* scheduler = nullptr;
+    std::uint32_t slot = 0;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+  Routine& operator=(Routine&&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  // Hands the coroutine over to the scheduler.
+  Handle release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+enum class WaitKind { ScaledSeconds, RealSeconds, Condition, NextFrame };
+
+struct WaitAwaiter {
+  WaitKind kind;
+  double seconds = 0;
+  std::function<bool()> condition;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// Waits `seconds` of scaled game time (stands still while paused).
+inline WaitAwaiter wait_seconds(double seconds) {
+  return {WaitKind::ScaledSeconds, seconds, {}};
+}
+// Waits `seconds` of real time (runs on while the time scale is 0).
+inline WaitAwaiter wait_real_seconds(double seconds) {
+  return {WaitKind::RealSeconds, seconds, {}};
+}
+// Waits until `condition` returns true, checked once per frame.
+inline WaitAwaiter wait_until(std::function<bool()> condition) {
+  return {WaitKind::Condition, 0, std::move(condition)};
+}
+// Waits for the next frame.
+inline WaitAwaiter next_frame() {
+  return {WaitKind::NextFrame, 0, {}};
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+// The order of callbacks, activation rules and safe references.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/data/prefab.h"
+#include "platform/data/registry.h"
+#include "platform/time/routine.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+// Writes every callback it gets, with its label, to the journal.
+class Recorder : public Component {
+ public:
+  std::string label;
+  void note(const std::string& what) { journal().push_back(label + "." + what); }
+  void on_created() override { note("created"); }
+  void on_enabled() override { note("enabled"); }
+  void on_disabled() override { note("disabled"); }
+  void on_start() override { note("start"); }
+  void on_update() override { note("update"); }
+  void on_fixed_update() override { note("fixed"); }
+  void on_late_update() override { note("late"); }
+  void on_removed() override { note("removed"); }
+  void Ping() { note("ping"); }
+  static void describe(ClassBuilder<Recorder>& c) {
+    c.field("label", &Recorder::label);
+    c.op("Ping", &Recorder::Ping);
+  }
+};
+ENGINE_REGISTER_COMPONENT(Recorder);
+
+class LifecycleTest : public testing::EngineTest {
+ protected:
+  LifecycleTest() { journal().clear(); }
+};
+
+TEST_F(LifecycleTest, SceneLoadCreatesAllThenEnablesThenStartsInFileOrder) {
+  write_scene("S", R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "a1"},
+                                 {"type": "Recorder", "label": "a2"}]},
+    {"name": "B", "components": [{"type": "Recorder", "label": "b"}],
+     "children": [{"name": "C", "components": [{"type": "Recorder", "label": "c"}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  engine().step(0.02f);
+  const std::vector<std::string> expected = {
+      "a1.created", "a2.created", "b.created", "c.created",  // every created before any enabled
+      "a1.enabled", "a2.enabled", "b.enabled", "c.enabled",  //
+      "a1.start",   "a2.start",   "b.start",   "c.start",    // before the first fixed step
+      "a1.fixed",   "a2.fixed",   "b.fixed",   "c.fixed",    //
+      "a1.update",  "a2.update",  "b.update",  "c.update",   //
+      "a1.late",    "a2.late",    "b.late",    "c.late"};
+  EXPECT_EQ(journal(), expected);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesAndStopsRoutinesAndReactivationOnlyEnables) {
+  GameObject& parent = engine().create_object("P");
+  GameObject& child = engine().create_object("C", &parent);
+  auto* r = child.add_component<Recorder>();
+  r->label = "c";
+  int steps = 0;
+  r->start_routine([](int& n) -> Routine {
+    for (;;) {
+      ++n;
+      co_await next_frame();
+    }
+  }(steps));
+  engine().step(0.02f);
+  journal().clear();
+  const int steps_before = steps;
+
+  parent.set_active(false);
+  EXPECT_FALSE(child.active_in_hierarchy());
+  EXPECT_TRUE(child.active_self());
+  engine().run_frames(3, 0.02f);
+  EXPECT_EQ(steps, steps_before);  // the routine is gone
+  parent.set_active(true);
+  engine().step(0.02f);
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"c.disabled", "c.enabled", "c.fixed", "c.update", "c.late"}));
+}
+
+TEST_F(LifecycleTest, RemovalAtFrameEndTakesChildrenAndGivesLastCallbacks) {
+  GameObject& root = engine().create_object("Root");
+  GameObject& kid = engine().create_object("Kid", &root);
+  root.add_component<Recorder>()->label = "r";
+  kid.add_component<Recorder>()->label = "k";
+  engine().step(0.02f);
+  journal().clear();
+  Ref<GameObject> root_ref(root), kid_ref(kid);
+  engine().destroy(root);
+  EXPECT_TRUE(root_ref);  // still there until the frame ends
+  engine().step(0.02f);
+  EXPECT_FALSE(root_ref);
+  EXPECT_FALSE(kid_ref);
+  const std::vector<std::string> tail(journal().end() - 4, journal().end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"r.disabled", "k.disabled", "r.removed", "k.removed"}));
+}
+
+TEST_F(LifecycleTest, DelayedRemovalUsesScaledTime) {
+  GameObject& o = engine().create_object("Bullet");
+  Ref<GameObject> ref(o);
+  engine().destroy(o, 1.0f);
+  engine().clock().set_time_scale(0);
+  engine().run_frames(100, 0.02f);
+  EXPECT_TRUE(ref);
+  engine().clock().set_time_scale(1);
+  engine().run_frames(49, 0.02f);
+  EXPECT_TRUE(ref);
+  engine().run_frames(2, 0.02f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ReferencesToARemovedObjectReadEmpty) {
+  GameObject& enemy = engine().create_object("Enemy");
+  auto* rec = enemy.add_component<Recorder>();
+  // Three others hold on to the enemy (object, component and transform owner).
+  Ref<GameObject> by_player(enemy), by_camera(enemy);
+  Ref<Recorder> by_mission(rec);
+  engine().destroy(enemy);
+  engine().step(0.02f);
+  // A new object may reuse the slot; the old references must not see it.
+  GameObject& other = engine().create_object("Other");
+  other.add_component<Recorder>();
+  EXPECT_FALSE(by_player);
+  EXPECT_EQ(by_camera.get(), nullptr);
+  EXPECT_FALSE(by_mission);
+  EXPECT_EQ(by_mission.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringAWalkRunFromTheNextFrame) {
+  struct Spawner : Component {
+    bool spawned = false;
+    void on_update() override {
+      if (spawned) return;
+      spawned = true;
+      GameObject& o = engine().create_object("Spawned");
+      o.add_component<Recorder>()->label = "s";
+    }
+  };
+  engine().create_object("S").add_component<Spawner>();
+  engine().step(0.02f);
+  EXPECT_EQ(journal(), (std::vector<std::string>{".created", ".enabled"}));
+  journal().clear();
+  engine().step(0.02f);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"s.start", "s.fixed", "s.update", "s.late"}));
+}
+
+TEST_F(LifecycleTest, HierarchyQueriesAndPaths) {
+  write_scene("H", R"({"objects": [
+    {"name": "Canvas", "children": [
+      {"name": "Panel", "active": false, "children": [
+        {"name": "Button", "components": [{"type": "Recorder", "label": "deep"}]}]},
+      {"name": "Text", "components": [{"type": "Recorder", "label": "text"}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("H"), "");
+  GameObject* canvas = engine().find_by_path("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  GameObject* button = engine().find_by_path("Canvas/Panel/Button");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->path(), "Canvas/Panel/Button");
+  EXPECT_EQ(canvas->child(1)->name(), "Text");
+  EXPECT_EQ(engine().find("Button"), nullptr);  // inactive objects are not found by name
+  EXPECT_EQ(canvas->get_component_in_children<Recorder>()->label, "text");
+  EXPECT_EQ(canvas->get_component_in_children<Recorder>(true)->label, "deep");
+  EXPECT_EQ(canvas->get_components_in_children<Recorder>(true).size(), 2u);
+  EXPECT_TRUE(journal().empty() || journal().front() == "text.created");
+  button->detach_from_parent();
+  EXPECT_EQ(button->parent(), nullptr);
+  EXPECT_TRUE(button->active_in_hierarchy());  // free of its inactive parent
+}
+
+TEST_F(LifecycleTest, CopiesOfTemplatesAndObjectsKeepFieldsAndInnerReferences) {
+  struct Holder : Component {
+    Ref<GameObject> target;
+    static void describe(ClassBuilder<Holder>& c) { c.field("target", &Holder::target); }
+  };
+  static const bool registered = Registry::instance().add<Holder>("TestHolder");
+  (void)registered;
+  write_template("Turret", R"({"name": "Turret", "tag": "Enemy", "layer": 8,
+    "components": [{"type": "TestHolder", "target": "Turret/Barrel"}],
+    "children": [{"name": "Barrel", "components": [{"type": "Recorder", "label": "barrel"}]}]})");
+  const Prefab prefab = load_prefab(engine(), "Turret");
+  GameObject* a = engine().instantiate(prefab, {1, 2, 3}, quat_from_euler({0, 90, 0}));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->tag(), "Enemy");
+  EXPECT_EQ(a->layer(), 8);
+  EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(a->get_component<Holder>()->target.get(), a->child(0));
+  GameObject* b = engine().instantiate(*a, {0, 0, 0}, identity_rotation());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->get_component<Holder>()->target.get(), b->child(0));  // into the copy
+  EXPECT_EQ(b->child(0)->get_component<Recorder>()->label, "barrel");
+}
+
+TEST_F(LifecycleTest, MessagesAndDelayedCallsByName) {
+  GameObject& o = engine().create_object("Listener");
+  auto* r = o.add_component<Recorder>();
+  r->label = "l";
+  engine().step(0.02f);
+  journal().clear();
+  EXPECT_TRUE(engine().send_message("Listener", "Ping"));
+  EXPECT_FALSE(engine().send_message("Nobody", "Ping"));
+  EXPECT_FALSE(engine().send_message("Listener", "NoSuchOp"));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"l.ping"}));
+
+  journal().clear();
+  r->invoke("Ping", 0.1f);
+  r->invoke("Ping", 0.1f);  // several of one name may wait
+  r->set_enabled(false);    // and they run while disabled
+  engine().run_frames(4, 0.02f);
+  EXPECT_TRUE(r->is_invoking("Ping"));
+  engine().run_frames(1, 0.02f);
+  EXPECT_FALSE(r->is_invoking("Ping"));
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "l.ping"), 2);
+  r->invoke("Ping", 0.1f);
+  r->cancel_invoke("Ping");
+  engine().run_frames(10, 0.02f);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "l.ping"), 2);
+  EXPECT_FALSE(r->invoke("Missing", 1.0f));
+}
+
+}  // namespace
+}  // namespace engine
