@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -332,10 +333,11 @@ TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeSave) {
       }
     }
     ::close(fds[1]);
-    // Half the kills wait for a first save so that most land inside saves.
+    // Half the kills wait for a first save so that most land inside later
+    // saves; the others also catch the child opening or making its first save.
     char byte;
     if (k % 2 == 1) (void)::read(fds[0], &byte, 1);
-    std::this_thread::sleep_for(std::chrono::microseconds((k * 397) % 3000));
+    std::this_thread::sleep_for(std::chrono::microseconds((k * 397) % (k % 2 ? 3000 : 8000)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
