@@ -165,7 +165,9 @@ LoadResult parse_settings(const std::string& text) {
 LoadResult load_file(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return {};
+    // No file, or no folder yet (a path through a plain file is the save's
+    // problem to report, not a damaged settings file).
+    if (errno == ENOENT || errno == ENOTDIR) return {};
     return damaged("cannot be opened: " + errno_text(errno));
   }
   struct stat st {};

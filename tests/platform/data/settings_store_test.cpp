@@ -269,7 +269,8 @@ TEST_F(SettingsStoreTest, FailedSaveReportsAndKeepsWritesPending) {
   s.set("A", 1);
   EXPECT_FALSE(s.save());
   EXPECT_TRUE(s.pending());
-  EXPECT_TRUE(log.contains("not saved"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("not saved"), std::string::npos) << log.lines()[0];
 
   SettingsStore memory_only{fs::path()};
   memory_only.set("A", 1);
