@@ -1,0 +1,479 @@
+#include "platform/data/settings_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFormat = 1;
+// A settings file is a few hundred bytes; anything far larger is not ours.
+constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+
+using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+constexpr std::array<std::uint32_t, 256> make_crc_table() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = make_crc_table();
+
+std::uint32_t crc32_update(std::uint32_t crc, std::string_view bytes) {
+  for (unsigned char b : bytes) crc = kCrcTable[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+  return crc;
+}
+
+// The checksum covers the values only, in a form that does not depend on how
+// the JSON text was laid out.
+std::uint32_t values_checksum(const Values& values) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const auto& [key, value] : values) {
+    crc = crc32_update(crc, key);
+    crc = crc32_update(crc, std::string_view("\0", 1));
+    crc = crc32_update(crc, std::to_string(value));
+    crc = crc32_update(crc, "\n");
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string hex8(std::uint32_t v) {
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", v);
+  return buf;
+}
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr std::uint32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string quoted(const fs::path& p) {
+  return "\"" + p.string() + "\"";
+}
+
+std::string errno_text(int err) {
+  return std::strerror(err);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+struct LoadResult {
+  enum class Kind { Missing, Good, Damaged } kind = Kind::Missing;
+  Values values;
+  std::string reason;  // why a damaged file was rejected
+};
+
+LoadResult damaged(std::string reason) {
+  LoadResult r;
+  r.kind = LoadResult::Kind::Damaged;
+  r.reason = std::move(reason);
+  return r;
+}
+
+LoadResult parse_settings(const std::string& text) {
+  if (text.empty()) return damaged("the file is empty");
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return damaged("not valid JSON; the file is truncated or garbled");
+  if (!doc.is_object()) return damaged("not a settings object");
+
+  const auto format = doc.find("format");
+  if (format == doc.end() || !format->is_number_integer())
+    return damaged("the format number is missing");
+  if (format->get<std::int64_t>() != kFormat)
+    return damaged("unknown format " + std::to_string(format->get<std::int64_t>()));
+
+  const auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) return damaged("the values are missing");
+  const auto checksum = doc.find("checksum");
+  if (checksum == doc.end() || !checksum->is_string()) return damaged("the checksum is missing");
+
+  LoadResult r;
+  for (const auto& [key, value] : values->items()) {
+    std::int64_t v;
+    if (value.is_number_unsigned()) {
+      const auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return damaged("value of \"" + key + "\" is out of range");
+      v = static_cast<std::int64_t>(u);
+    } else if (value.is_number_integer()) {
+      v = value.get<std::int64_t>();
+      if (v < std::numeric_limits<std::int32_t>::min())
+        return damaged("value of \"" + key + "\" is out of range");
+    } else {
+      return damaged("value of \"" + key + "\" is not an integer");
+    }
+    r.values.emplace(key, static_cast<std::int32_t>(v));
+  }
+  if (checksum->get<std::string>() != hex8(values_checksum(r.values)))
+    return damaged("checksum mismatch");
+  r.kind = LoadResult::Kind::Good;
+  return r;
+}
+
+LoadResult load_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // No file, or no folder yet (a path through a plain file is the save's
+    // problem to report, not a damaged settings file).
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return damaged("cannot be opened: " + errno_text(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return damaged("not a regular file");
+  }
+  if (st.st_size > kMaxFileBytes) {
+    ::close(fd);
+    return damaged("the file is too large");
+  }
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return damaged("cannot be read: " + errno_text(err));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<off_t>(text.size()) > kMaxFileBytes) {
+      ::close(fd);
+      return damaged("the file is too large");
+    }
+  }
+  ::close(fd);
+  return parse_settings(text);
+}
+
+// Moves a damaged file to the first free "<name>.damaged-<n>". Returns the new
+// path, or an empty path when the file could not be moved.
+fs::path move_aside(const fs::path& path) {
+  for (int n = 1; n < 100000; ++n) {
+    fs::path aside = path;
+    aside += ".damaged-" + std::to_string(n);
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    if (errno != ENOENT) return {};
+    if (::rename(path.c_str(), aside.c_str()) != 0) return {};
+    return aside;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+std::string serialize(const Values& values) {
+  nlohmann::ordered_json doc;
+  doc["format"] = kFormat;
+  doc["checksum"] = hex8(values_checksum(values));
+  nlohmann::ordered_json& out = doc["values"];
+  out = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : values) out[key] = value;
+  return doc.dump(2) + "\n";
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes, flushes and syncs a new file. On failure returns the errno text and
+// leaves no file behind.
+std::optional<std::string> write_synced(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno_text(errno);
+  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return std::nullopt;
+  ::unlink(path.c_str());
+  return errno_text(err);
+}
+
+// Makes renames inside `folder` durable.
+std::optional<std::string> sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno_text(errno);
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  // Some file systems cannot sync a folder; their renames are as durable as
+  // they get.
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL && err != ENOTSUP) return errno_text(err);
+  return std::nullopt;
+}
+
+fs::path sibling(const fs::path& folder, std::string_view suffix) {
+  fs::path p = folder / SettingsStore::kFileName;
+  p += std::string(suffix);
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Folder
+
+fs::path SettingsStore::default_folder(const EnvLookup& env) {
+  if (auto dir = env(kDataDirVariable); dir && !dir->empty()) return fs::path(*dir);
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && fs::path(*xdg).is_absolute())
+    return fs::path(*xdg) / kAppFolder;
+  if (auto home = env("HOME"); home && !home->empty())
+    return fs::path(*home) / ".local" / "share" / kAppFolder;
+  return {};
+}
+
+fs::path SettingsStore::default_folder() {
+  const auto lookup = [](std::string_view name) -> std::optional<std::string> {
+    const char* v = std::getenv(std::string(name).c_str());
+    if (!v) return std::nullopt;
+    return std::string(v);
+  };
+  fs::path folder = default_folder(lookup);
+  if (!folder.empty()) return folder;
+  // No HOME: the account entry still knows the home folder.
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] != '\0')
+    return fs::path(found->pw_dir) / ".local" / "share" / kAppFolder;
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Store
+
+SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {
+  if (folder_.empty()) {
+    Log::error("settings store: no data folder; progress is kept in memory only");
+    return;
+  }
+  try {
+    open();
+  } catch (const std::exception& e) {
+    // Out of memory or the like: start empty rather than fail the game.
+    values_.clear();
+    source_ = Source::Empty;
+    Log::error(std::string("settings store: cannot open ") + quoted(file_path()) + ": " + e.what());
+  }
+}
+
+SettingsStore::~SettingsStore() {
+  close();
+}
+
+fs::path SettingsStore::file_path() const {
+  return folder_ / kFileName;
+}
+fs::path SettingsStore::backup_path() const {
+  return sibling(folder_, ".bak");
+}
+
+void SettingsStore::open() {
+  const fs::path main = file_path();
+  const fs::path backup = backup_path();
+  // A save that was interrupted before its rename; the state it held was never
+  // made current.
+  ::unlink(sibling(folder_, ".tmp").c_str());
+
+  LoadResult m = load_file(main);
+  if (m.kind == LoadResult::Kind::Good) {
+    values_ = std::move(m.values);
+    source_ = Source::Main;
+    return;
+  }
+  fs::path main_aside;
+  if (m.kind == LoadResult::Kind::Damaged) {
+    main_aside = move_aside(main);
+    keep_backup_ = main_aside.empty();
+  }
+
+  LoadResult b = load_file(backup);
+  fs::path backup_aside;
+  if (b.kind == LoadResult::Kind::Good) {
+    values_ = std::move(b.values);
+    source_ = Source::Backup;
+    // Write settings.json back at the next save even if nothing changes.
+    pending_ = true;
+  } else if (b.kind == LoadResult::Kind::Damaged) {
+    backup_aside = move_aside(backup);
+  }
+
+  const std::string outcome = source_ == Source::Backup
+                                  ? "starting from the backup " + quoted(backup)
+                                  : std::string("starting with empty settings");
+  if (m.kind == LoadResult::Kind::Damaged) {
+    const std::string kept =
+        main_aside.empty() ? "it could not be moved aside" : "kept as " + quoted(main_aside);
+    Log::error("settings store: " + quoted(main) + " is damaged (" + m.reason + "); " + kept +
+               "; " + outcome);
+  } else if (source_ == Source::Backup) {
+    Log::warning("settings store: " + quoted(main) + " is missing (a save was interrupted); " +
+                 outcome);
+  }
+  if (b.kind == LoadResult::Kind::Damaged) {
+    const std::string kept =
+        backup_aside.empty() ? "it could not be moved aside" : "kept as " + quoted(backup_aside);
+    Log::error("settings store: backup " + quoted(backup) + " is damaged (" + b.reason + "); " +
+               kept + "; starting with empty settings");
+  }
+}
+
+std::int32_t SettingsStore::get(std::string_view key, std::int32_t fallback) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+bool SettingsStore::has(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void SettingsStore::set(std::string_view key, std::int32_t value) {
+  if (!valid_utf8(key)) {
+    Log::error("settings store: a key that is not valid UTF-8 cannot be stored; write dropped");
+    return;
+  }
+  const auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), value);
+  } else if (it->second == value) {
+    return;
+  } else {
+    it->second = value;
+  }
+  pending_ = true;
+}
+
+void SettingsStore::remove(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  pending_ = true;
+}
+
+void SettingsStore::clear() {
+  if (values_.empty()) return;
+  values_.clear();
+  pending_ = true;
+}
+
+bool SettingsStore::save() {
+  if (folder_.empty()) return false;
+  if (!pending_) return true;
+  const fs::path main = file_path();
+  try {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+      Log::error("settings store: cannot create the folder " + quoted(folder_) + ": " +
+                 ec.message() + "; settings not saved");
+      return false;
+    }
+    const fs::path tmp = sibling(folder_, ".tmp");
+    if (auto err = write_synced(tmp, serialize(values_))) {
+      Log::error("settings store: cannot write " + quoted(tmp) + ": " + *err +
+                 "; settings not saved");
+      return false;
+    }
+    // The current file becomes the backup. Should the process die before the
+    // next rename, opening finds no settings.json and takes this backup: the
+    // previous state, whole.
+    if (!keep_backup_ && ::rename(main.c_str(), backup_path().c_str()) != 0 && errno != ENOENT) {
+      Log::warning("settings store: cannot keep " + quoted(main) +
+                   " as the backup: " + errno_text(errno));
+    }
+    if (::rename(tmp.c_str(), main.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(tmp.c_str());
+      Log::error("settings store: cannot replace " + quoted(main) + ": " + errno_text(err) +
+                 "; settings not saved");
+      return false;
+    }
+    if (auto err = sync_folder(folder_)) {
+      Log::error("settings store: cannot sync the folder " + quoted(folder_) + ": " + *err +
+                 "; the last save may not survive a power loss");
+      return false;
+    }
+  } catch (const std::exception& e) {
+    Log::error(std::string("settings store: cannot save ") + quoted(main) + ": " + e.what());
+    return false;
+  }
+  keep_backup_ = false;
+  pending_ = false;
+  return true;
+}
+
+void SettingsStore::close() {
+  save();
+}
+
+}  // namespace engine
