@@ -7,6 +7,7 @@
 #include "platform/data/prefab.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
+#include "platform/data/settings_store.h"
 
 namespace engine {
 
@@ -61,6 +62,8 @@ Engine::~Engine() {
   for (GameObject* r : roots) remove_now(*r);
   objects_.clear();
   services_.clear();
+  // A normal close keeps writes that were not saved yet.
+  if (settings_) settings_->close();
   service_index_.clear();
   if (g_current == this) g_current = nullptr;
 }
@@ -543,6 +546,11 @@ bool Engine::send_message(std::string_view object, std::string_view op, const Ar
     Log::error("message \"" + std::string(op) + "\": nothing on \"" + std::string(object) +
                "\" takes it");
   return handled;
+}
+
+SettingsStore& Engine::settings() {
+  if (!settings_) settings_ = std::make_unique<SettingsStore>(options_.data_dir);
+  return *settings_;
 }
 
 Subsystem* Engine::add_service(std::type_index type, std::unique_ptr<Subsystem> service) {

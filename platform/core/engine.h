@@ -36,6 +36,7 @@ namespace engine {
 
 class SceneLoader;
 class Prefab;
+class SettingsStore;
 
 // An asynchronous scene load, as seen by whoever asked for it.
 struct SceneLoad {
@@ -49,6 +50,8 @@ class Engine {
  public:
   struct Options {
     std::filesystem::path assets_dir;  // holds scenes/ and templates/
+    // Folder of the settings store; empty keeps progress in memory only.
+    std::filesystem::path data_dir;
   };
   explicit Engine(Options options);
   ~Engine();
@@ -117,6 +120,9 @@ class Engine {
   // there is no such object or operation.
   bool send_message(std::string_view object, std::string_view op, const Arg& arg = {});
 
+  // The persistent settings store (stored progress), opened on first use.
+  SettingsStore& settings();
+
   // Services, made on first use.
   template <class T>
   T& service();
@@ -173,6 +179,7 @@ class Engine {
   int active_scene_index_ = -1;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<SettingsStore> settings_;
   bool in_frame_ = false;
   std::uint64_t load_requested_frame_ = 0;
 };

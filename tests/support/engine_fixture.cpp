@@ -51,7 +51,7 @@ void EngineTest::write_template(const std::string& name, const std::string& json
 
 Engine& EngineTest::make_engine() {
   engine_.reset();
-  engine_ = std::make_unique<Engine>(Engine::Options{dir_.path()});
+  engine_ = std::make_unique<Engine>(Engine::Options{dir_.path(), dir_.path() / "data"});
   return *engine_;
 }
 
