@@ -1,0 +1,169 @@
+// The game clock, fixed steps, delayed calls and routines on it.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/data/registry.h"
+#include "platform/time/routine.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class Ticker : public Component {
+ public:
+  int fixed = 0;
+  std::vector<std::pair<std::string, double>> calls;
+  void on_fixed_update() override { ++fixed; }
+  void A() { calls.emplace_back("A", Time::time()); }
+  void B() { calls.emplace_back("B", Time::time()); }
+  static void describe(ClassBuilder<Ticker>& c) {
+    c.op("A", &Ticker::A);
+    c.op("B", &Ticker::B);
+  }
+};
+ENGINE_REGISTER_COMPONENT_AS(Ticker, "TestTicker");
+
+class ClockTest : public testing::EngineTest {
+ protected:
+  Ticker& ticker() {
+    if (!ticker_) ticker_ = engine().create_object("T").add_component<Ticker>();
+    return *ticker_;
+  }
+  Ticker* ticker_ = nullptr;
+};
+
+struct ScaleCase {
+  float scale;
+  int frames;
+  int expected_steps;
+};
+
+TEST_F(ClockTest, FixedStepsFollowScaledTime) {
+  const ScaleCase cases[] = {
+      {1.0f, 100, 50},   // 1 s of 0.01 s frames: 50 steps of 0.02 s
+      {0.0f, 100, 0},    // paused: none
+      {0.01f, 10000, 50},  // slow motion: a hundred times fewer
+  };
+  for (const ScaleCase& c : cases) {
+    make_engine();
+    ticker_ = nullptr;
+    Ticker& t = ticker();
+    engine().clock().set_time_scale(c.scale);
+    engine().run_frames(c.frames, 0.01f);
+    EXPECT_NEAR(t.fixed, c.expected_steps, 1) << "scale " << c.scale;
+  }
+}
+
+TEST_F(ClockTest, OneLongFrameCannotSpiral) {
+  Ticker& t = ticker();
+  engine().step(10.0f);
+  EXPECT_LE(t.fixed, static_cast<int>(Clock::kMaxFrameStep / Clock::kFixedStep) + 1);
+  EXPECT_NEAR(engine().clock().real_time(), 10.0, 1e-9);
+}
+
+TEST_F(ClockTest, GameTimeCountsFromStartAcrossScenesAndStandsStillWhenPaused) {
+  write_scene("One", R"({"objects": [{"name": "X"}]})");
+  engine().run_frames(50, 0.02f);
+  ASSERT_EQ(engine().load_scene_now("One"), "");
+  EXPECT_NEAR(engine().clock().time(), 1.0, 1e-6);
+  engine().clock().set_time_scale(0);
+  engine().run_frames(50, 0.02f);
+  EXPECT_NEAR(engine().clock().time(), 1.0, 1e-6);
+  EXPECT_NEAR(engine().clock().real_time(), 2.0, 1e-6);
+}
+
+TEST_F(ClockTest, DelayedCallsRunInDueOrder) {
+  Ticker& t = ticker();
+  t.invoke("B", 0.3f);
+  t.invoke("A", 0.1f);
+  t.invoke("B", 0.1f);  // same time as A: in the order scheduled
+  engine().run_frames(20, 0.02f);
+  ASSERT_EQ(t.calls.size(), 3u);
+  EXPECT_EQ(t.calls[0].first, "A");
+  EXPECT_EQ(t.calls[1].first, "B");
+  EXPECT_NEAR(t.calls[1].second, 0.1, 1e-6);
+  EXPECT_NEAR(t.calls[2].second, 0.3, 1e-6);
+}
+
+TEST_F(ClockTest, RemovedOwnerDropsItsCalls) {
+  Ticker& t = ticker();
+  t.invoke("A", 0.1f);
+  engine().destroy(t.game_object());
+  engine().run_frames(10, 0.02f);  // nothing runs on a removed component
+  EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
+}
+
+TEST_F(ClockTest, AWaitEndsOnTheFirstFrameItsTimeHasPassed) {
+  // Types one character now and one every 0.1 s after a first wait of 0.01 s.
+  std::vector<double> typed;
+  ticker().start_routine([](std::vector<double>& out) -> Routine {
+    co_await wait_seconds(0.01);
+    for (int i = 0; i < 5; ++i) {
+      out.push_back(Time::time());
+      co_await wait_seconds(0.1);
+    }
+  }(typed));
+  engine().run_frames(100, 0.01f);
+  ASSERT_EQ(typed.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(typed[i], 0.01 + 0.1 * i, 1e-6) << i;
+}
+
+TEST_F(ClockTest, RealTimeWaitRunsWhilePausedAndScaledWaitDoesNot) {
+  double real_done = -1, scaled_done = -1;
+  ticker().start_routine([](double& out) -> Routine {
+    co_await wait_real_seconds(2);
+    out = Time::real_time();
+  }(real_done));
+  ticker().start_routine([](double& out) -> Routine {
+    co_await wait_seconds(2);
+    out = Time::real_time();
+  }(scaled_done));
+  engine().clock().set_time_scale(0);
+  engine().run_frames(150, 0.02f);
+  EXPECT_NEAR(real_done, 2.0, 1e-6);
+  EXPECT_EQ(scaled_done, -1);
+}
+
+TEST_F(ClockTest, StoppingRoutinesKeepsDelayedCalls) {
+  int resumed = 0;
+  ticker().start_routine([](int& n) -> Routine {
+    co_await wait_seconds(0.1);
+    ++n;
+  }(resumed));
+  ticker().invoke("A", 0.1f);
+  ticker().stop_all_routines();
+  engine().run_frames(10, 0.02f);
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(ticker().calls.size(), 1u);
+}
+
+TEST_F(ClockTest, WaitUntilASceneLoadFinishes) {
+  write_scene("Next", R"({"objects": [{"name": "Arrived"}]})");
+  std::shared_ptr<SceneLoad> load;
+  bool resumed = false;
+  GameObject& keeper = engine().create_object("Keeper");
+  engine().keep_across_loads(keeper);
+  auto* t = keeper.add_component<Ticker>();
+  t->start_routine([](Engine& e, std::shared_ptr<SceneLoad>& l, bool& r) -> Routine {
+    co_await next_frame();  // ask from inside a frame, as a button would
+    l = e.load_scene_async("Next");
+    co_await wait_until([&l] { return l->done; });
+    r = true;
+  }(engine(), load, resumed));
+  engine().step(0.02f);
+  ASSERT_TRUE(load);
+  EXPECT_EQ(engine().find("Arrived"), nullptr);  // the old scene runs on meanwhile
+  engine().step(0.02f);
+  EXPECT_NE(engine().find("Arrived"), nullptr);
+  EXPECT_TRUE(load->done);
+  EXPECT_FALSE(load->failed);
+  engine().step(0.02f);
+  EXPECT_TRUE(resumed);
+  EXPECT_NE(engine().find("Keeper"), nullptr);  // kept across the load
+  EXPECT_EQ(engine().active_scene_name(), "Next");
+  EXPECT_EQ(engine().active_scene_index(), 0);
+}
+
+}  // namespace
+}  // namespace engine
