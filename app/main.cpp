@@ -1,1 +1,134 @@
-int main() { return 0; }
+// The game's executable.
+//
+//   mission_game [--seconds N] [--dt S] [--paced] [--scene NAME] [--assets DIR] [--data-dir DIR]
+//       Plays from the start scene. Until the window arrives it runs headless
+//       for N seconds of game time (default 5) and prints what happened.
+//   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]
+//       The scenario runner (see app/scenario_runner.h and the README).
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/scenario_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/settings_store.h"
+
+namespace {
+
+std::filesystem::path default_assets() {
+  if (const char* env = std::getenv("MISSION_GAME_ASSETS"); env && *env) return env;
+  return GAME_ASSETS_DIR;
+}
+
+int usage() {
+  std::cerr << "usage: mission_game [--seconds N] [--dt S] [--paced] [--scene NAME] [--assets DIR] "
+               "[--data-dir DIR]\n"
+               "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n";
+  return 2;
+}
+
+void print_tree(const engine::GameObject& o, int depth) {
+  std::string line(depth * 2, ' ');
+  line += o.name();
+  if (!o.active_self()) line += " (inactive)";
+  std::string comps;
+  for (const auto& c : o.components())
+    comps += (comps.empty() ? "" : ", ") + std::string(c->type_name());
+  if (!comps.empty()) line += " [" + comps + "]";
+  std::cout << line << '\n';
+  for (const engine::GameObject* c : o.children()) print_tree(*c, depth + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path assets = default_assets();
+  std::filesystem::path data_dir;
+  std::optional<std::string> scene;
+  std::optional<std::string> script;
+  double seconds = 5;
+  float dt = 0.02f;
+  bool paced = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "mission_game: " << a << " needs a value\n";
+        std::exit(usage());
+      }
+      return argv[++i];
+    };
+    try {
+      if (a == "run-script")
+        script = value();
+      else if (a == "--scene")
+        scene = value();
+      else if (a == "--assets")
+        assets = value();
+      else if (a == "--data-dir")
+        data_dir = value();
+      else if (a == "--seconds")
+        seconds = std::stod(value());
+      else if (a == "--dt")
+        dt = std::stof(value());
+      else if (a == "--paced")
+        paced = true;
+      else if (a == "--headless") {
+      } else if (a == "--help" || a == "-h")
+        return usage(), 0;
+      else {
+        std::cerr << "mission_game: unknown option " << a << '\n';
+        return usage();
+      }
+    } catch (const std::exception&) {
+      std::cerr << "mission_game: " << a << " needs a number\n";
+      return usage();
+    }
+  }
+  if (dt <= 0 || seconds < 0) return usage();
+
+  if (script) {
+    engine::Log::set_echo(false);  // the runner prints only what the script asks
+    app::ScenarioRunner runner({assets, scene}, std::cout);
+    const std::string error = runner.run_file(*script);
+    if (!error.empty()) {
+      std::cerr << "mission_game: " << *script << ": " << error << '\n';
+      return 1;
+    }
+    return 0;
+  }
+
+  if (data_dir.empty()) data_dir = engine::SettingsStore::default_folder();
+  engine::Engine game({assets, data_dir});
+  const std::string start =
+      scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
+  if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
+  std::cout << "scene \"" << game.active_scene_name() << "\" (build index "
+            << game.active_scene_index() << "), " << game.object_count() << " objects:\n";
+  for (const engine::GameObject* r : game.roots()) print_tree(*r, 1);
+  std::cout << "progress kept in " << data_dir.string() << '\n';
+
+  const auto wall_start = std::chrono::steady_clock::now();
+  std::string last_scene = game.active_scene_name();
+  while (game.clock().time() + 1e-6 < seconds) {
+    const auto frame_start = std::chrono::steady_clock::now();
+    game.step(dt);
+    if (game.active_scene_name() != last_scene) {
+      last_scene = game.active_scene_name();
+      std::cout << "t=" << game.clock().time() << " s: scene \"" << last_scene << "\" loaded\n";
+    }
+    if (game.clock().time_scale() == 0 && game.clock().real_time() > seconds * 4) break;
+    if (paced) std::this_thread::sleep_until(frame_start + std::chrono::duration<float>(dt));
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  std::cout << "ran " << game.clock().frame_count() << " frames: " << game.clock().time()
+            << " s of game time in " << wall << " s, scene \"" << game.active_scene_name()
+            << "\"\n";
+  return 0;
+}

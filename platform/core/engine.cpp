@@ -139,7 +139,7 @@ void Engine::run_frames(int count, float real_dt) {
 }
 
 void Engine::run_seconds(double seconds, float real_dt) {
-  const double end = clock_.real_time() + seconds - 1e-9;
+  const double end = clock_.real_time() + seconds - 1e-6;  // float frame lengths round
   while (clock_.real_time() < end) step(real_dt);
 }
 

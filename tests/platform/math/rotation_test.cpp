@@ -39,10 +39,8 @@ struct EulerCase {
 TEST(Rotation, ReadsBackInZeroTo360) {
   const EulerCase cases[] = {
       {{-10, 0, 0}, {350, 0, 0}},  // a small upward tilt reads as 350
-      {{0, -90, 0}, {0, 270, 0}},
-      {{10, 45, -5}, {10, 45, 355}},
-      {{0, 360, 0}, {0, 0, 0}},
-      {{30, 200, 10}, {30, 200, 10}},
+      {{0, -90, 0}, {0, 270, 0}}, {{10, 45, -5}, {10, 45, 355}},
+      {{0, 360, 0}, {0, 0, 0}},   {{30, 200, 10}, {30, 200, 10}},
   };
   for (const EulerCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.in.x, c.in.y, c.in.z}));

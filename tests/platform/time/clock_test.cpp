@@ -41,8 +41,8 @@ struct ScaleCase {
 
 TEST_F(ClockTest, FixedStepsFollowScaledTime) {
   const ScaleCase cases[] = {
-      {1.0f, 100, 50},   // 1 s of 0.01 s frames: 50 steps of 0.02 s
-      {0.0f, 100, 0},    // paused: none
+      {1.0f, 100, 50},     // 1 s of 0.01 s frames: 50 steps of 0.02 s
+      {0.0f, 100, 0},      // paused: none
       {0.01f, 10000, 50},  // slow motion: a hundred times fewer
   };
   for (const ScaleCase& c : cases) {

@@ -1,0 +1,308 @@
+#include "app/scenario_runner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings_store.h"
+
+namespace app {
+
+using engine::Json;
+
+namespace {
+
+std::map<std::string, ScenarioRunner::Step>& steps() {
+  static std::map<std::string, ScenarioRunner::Step> s;
+  return s;
+}
+std::map<std::string, ScenarioRunner::Printer>& printers() {
+  static std::map<std::string, ScenarioRunner::Printer> p;
+  return p;
+}
+
+std::string path_arg(const Json& step, const char* key) {
+  const Json& v = ScenarioRunner::need(step, key);
+  if (!v.is_string()) throw ScriptError(std::string("\"") + key + "\" must be an object path");
+  return v.get<std::string>();
+}
+
+engine::Arg arg_of(const Json& step) {
+  const auto it = step.find("arg");
+  if (it == step.end() || it->is_null()) return {};
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number_integer()) return it->get<int>();
+  if (it->is_number()) return it->get<float>();
+  if (it->is_string()) return it->get<std::string>();
+  throw ScriptError("\"arg\" must be a number, bool or string");
+}
+
+engine::Component& component_at(engine::Engine& e, const Json& step, const char* path_key) {
+  const std::string path = path_arg(step, path_key);
+  engine::GameObject& o = ScenarioRunner::object_at(e, path);
+  const Json& type = ScenarioRunner::need(step, "component");
+  if (!type.is_string()) throw ScriptError("\"component\" must be a type name");
+  engine::Component* c = o.get_component(type.get<std::string>());
+  if (!c)
+    throw ScriptError("object \"" + path + "\" has no " + type.get<std::string>() + " component");
+  return *c;
+}
+
+// Paths from the scene root for printed references.
+class PrintContext : public engine::SaveContext {
+ public:
+  Json object_ref(const engine::GameObject* o) override { return o ? Json(o->path()) : Json(); }
+};
+
+Json field_value(engine::Component& c, const std::string& name) {
+  const engine::ComponentClass* cls = c.component_class();
+  const engine::Field* f = cls ? cls->find_field(name) : nullptr;
+  if (!f) throw ScriptError(std::string(c.type_name()) + " has no field \"" + name + "\"");
+  PrintContext ctx;
+  return f->write(c, ctx);
+}
+
+float dt_of(const Json& step) {
+  const auto it = step.find("dt");
+  if (it == step.end()) return 0.02f;
+  if (!it->is_number() || it->get<double>() <= 0)
+    throw ScriptError("\"dt\" must be a positive number");
+  return it->get<float>();
+}
+
+void register_core_steps() {
+  auto& s = steps();
+  s["set_keys"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& keys = step["set_keys"];
+    if (!keys.is_object()) throw ScriptError("\"set_keys\" must map key names to integers");
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+      if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN ||
+          it->get<std::int64_t>() > INT32_MAX)
+        throw ScriptError("stored key \"" + it.key() + "\" must be a 32-bit integer");
+      r.engine().settings().set(it.key(), it->get<std::int32_t>());
+    }
+    r.engine().settings().save();
+  };
+  s["load"] = [](ScenarioRunner& r, const Json& step) {
+    if (!step["load"].is_string()) throw ScriptError("\"load\" must be a scene name or path");
+    const std::string error = r.engine().load_scene_now(step["load"].get<std::string>());
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["frames"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& n = step["frames"];
+    if (!n.is_number_integer() || n.get<int>() < 0)
+      throw ScriptError("\"frames\" must be a whole number of frames");
+    r.engine().run_frames(n.get<int>(), dt_of(step));
+  };
+  s["seconds"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& n = step["seconds"];
+    if (!n.is_number() || n.get<double>() < 0) throw ScriptError("\"seconds\" must be a number");
+    r.engine().run_seconds(n.get<double>(), dt_of(step));
+  };
+  s["time_scale"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& v = step["time_scale"];
+    if (!v.is_number() || v.get<double>() < 0)
+      throw ScriptError("\"time_scale\" must be a number >= 0");
+    r.engine().clock().set_time_scale(v.get<float>());
+  };
+  s["move"] = [](ScenarioRunner& r, const Json& step) {
+    engine::GameObject& o = ScenarioRunner::object_at(r.engine(), path_arg(step, "move"));
+    try {
+      o.transform().set_position(
+          engine::detail::read_vec<3>(ScenarioRunner::need(step, "position")));
+    } catch (const engine::LoadError& e) {
+      throw ScriptError(std::string("\"position\": ") + e.what());
+    }
+  };
+  s["call"] = [](ScenarioRunner& r, const Json& step) {
+    engine::Component& c = component_at(r.engine(), step, "call");
+    const Json& op = ScenarioRunner::need(step, "op");
+    if (!op.is_string()) throw ScriptError("\"op\" must be an operation name");
+    std::string error;
+    if (!engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
+      throw ScriptError(error);
+  };
+  s["message"] = [](ScenarioRunner& r, const Json& step) {
+    const std::string target = path_arg(step, "message");
+    const Json& op = ScenarioRunner::need(step, "op");
+    if (!op.is_string()) throw ScriptError("\"op\" must be an operation name");
+    if (!r.engine().find(target)) throw ScriptError("no active object named \"" + target + "\"");
+    if (!r.engine().send_message(target, op.get<std::string>(), arg_of(step)))
+      throw ScriptError("\"" + target + "\" did not take message \"" + op.get<std::string>() +
+                        "\"");
+  };
+
+  auto& p = printers();
+  p["key"] = [](ScenarioRunner& r, const Json& what) {
+    const Json& key = what["key"];
+    if (!key.is_string()) throw ScriptError("\"key\" must be a stored key name");
+    return Json{{"key", key}, {"value", r.engine().settings().get(key.get<std::string>())}};
+  };
+  p["field"] = [](ScenarioRunner& r, const Json& what) {
+    engine::Component& c = component_at(r.engine(), what, "field");
+    const Json& name = ScenarioRunner::need(what, "name");
+    if (!name.is_string()) throw ScriptError("\"name\" must be a field name");
+    return Json{{"field", what["field"]},
+                {"component", what["component"]},
+                {"name", name},
+                {"value", field_value(c, name.get<std::string>())}};
+  };
+  p["active"] = [](ScenarioRunner& r, const Json& what) {
+    engine::GameObject& o = ScenarioRunner::object_at(r.engine(), path_arg(what, "active"));
+    return Json{{"active", what["active"]}, {"value", o.active_in_hierarchy()}};
+  };
+  p["text"] = [](ScenarioRunner& r, const Json& what) {
+    const std::string path = path_arg(what, "text");
+    engine::GameObject& o = ScenarioRunner::object_at(r.engine(), path);
+    engine::Component* c = o.get_component("Text");
+    if (!c) throw ScriptError("object \"" + path + "\" has no Text component");
+    return Json{{"text", path}, {"value", field_value(*c, "text")}};
+  };
+  p["time"] = [](ScenarioRunner& r, const Json&) {
+    const engine::Clock& c = r.engine().clock();
+    return Json{{"time", c.time()},
+                {"real_time", c.real_time()},
+                {"time_scale", c.time_scale()},
+                {"frame", c.frame_count()}};
+  };
+  p["log"] = [](ScenarioRunner&, const Json&) { return Json{{"log", engine::Log::recent()}}; };
+  p["scene"] = [](ScenarioRunner& r, const Json&) {
+    return Json{{"scene", r.engine().active_scene_name()},
+                {"index", r.engine().active_scene_index()}};
+  };
+}
+
+std::filesystem::path make_temp_folder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw ScriptError("cannot make a temporary folder for the store");
+  return pattern;
+}
+
+}  // namespace
+
+static void ensure_core_steps() {
+  static const bool done = (register_core_steps(), true);
+  (void)done;
+}
+
+void ScenarioRunner::add_step(const std::string& name, Step step) {
+  ensure_core_steps();
+  steps()[name] = std::move(step);
+}
+void ScenarioRunner::add_printer(const std::string& name, Printer printer) {
+  ensure_core_steps();
+  printers()[name] = std::move(printer);
+}
+
+ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out) {
+  ensure_core_steps();
+}
+
+ScenarioRunner::~ScenarioRunner() {
+  engine_.reset();
+  if (!data_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir_, ec);
+  }
+}
+
+const Json& ScenarioRunner::need(const Json& step, const char* key) {
+  const auto it = step.find(key);
+  if (it == step.end()) throw ScriptError(std::string("missing \"") + key + "\"");
+  return *it;
+}
+
+engine::GameObject& ScenarioRunner::object_at(engine::Engine& e, const std::string& path) {
+  engine::GameObject* o = e.find_by_path(path);
+  if (!o) throw ScriptError("no object at path \"" + path + "\"");
+  return *o;
+}
+
+void ScenarioRunner::emit(const Json& value) {
+  out_ << value.dump() << '\n' << std::flush;
+}
+
+std::string ScenarioRunner::run_file(const std::filesystem::path& script) {
+  try {
+    return run(engine::SceneLoader::read_file(script));
+  } catch (const engine::LoadError& e) {
+    return std::string("script ") + e.what();
+  }
+}
+
+std::string ScenarioRunner::run(const Json& script) {
+  std::size_t index = 0;
+  try {
+    if (!script.is_object()) throw ScriptError("a script must be a JSON object");
+    for (auto it = script.begin(); it != script.end(); ++it)
+      if (it.key() != "scene" && it.key() != "steps")
+        throw ScriptError("unknown key \"" + it.key() + "\"");
+    data_dir_ = make_temp_folder();
+    engine_ =
+        std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
+    engine::Log::clear_recent();
+
+    std::optional<std::string> scene = options_.scene;
+    if (!scene && script.contains("scene")) {
+      if (!script["scene"].is_string()) throw ScriptError("\"scene\" must be a name or path");
+      scene = script["scene"].get<std::string>();
+    }
+    const Json steps_list = script.value("steps", Json::array());
+    if (!steps_list.is_array()) throw ScriptError("\"steps\" must be a list");
+    // Keys and the platform may be set before the scene starts, as a player's
+    // saved progress would be there before the game opens.
+    std::size_t first = 0;
+    for (; first < steps_list.size(); ++first) {
+      const Json& s = steps_list[first];
+      if (!s.is_object() || !(s.contains("set_keys") || s.contains("platform"))) break;
+      index = first;
+      run_step(s);
+    }
+    if (scene) {
+      const std::string error = engine_->load_scene_now(*scene);
+      if (!error.empty()) throw ScriptError(error);
+    }
+    for (index = first; index < steps_list.size(); ++index) run_step(steps_list[index]);
+  } catch (const ScriptError& e) {
+    return "step " + std::to_string(index + 1) + ": " + e.what();
+  } catch (const Json::exception& e) {
+    return "step " + std::to_string(index + 1) + ": " + e.what();
+  }
+  return {};
+}
+
+void ScenarioRunner::run_step(const Json& step) {
+  if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object");
+  if (step.contains("print")) {
+    const Json& what = step["print"];
+    std::string kind;
+    if (what.is_string()) {
+      kind = what.get<std::string>();
+    } else if (what.is_object()) {
+      for (const auto& [name, printer] : printers())
+        if (what.contains(name)) kind = name;
+    }
+    auto it = printers().find(kind);
+    if (it == printers().end()) throw ScriptError("cannot print " + what.dump());
+    emit(it->second(*this, what.is_object() ? what : Json::object()));
+    return;
+  }
+  for (auto it = step.begin(); it != step.end(); ++it) {
+    auto handler = steps().find(it.key());
+    if (handler != steps().end()) {
+      handler->second(*this, step);
+      return;
+    }
+  }
+  throw ScriptError("unknown step " + step.dump());
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+// The scenario runner: plays a scene headless under a JSON script and prints
+// what the script asks for, so that a designer, a test or a bug report can
+// replay a situation without writing C++. It drives the engine only; it knows
+// nothing of the game's own classes.
+//
+// Script:
+//   { "scene": "GamePlay",            // optional: name from the build list or a file path
+//     "steps": [ STEP, ... ] }
+// Steps, run in order (the README lists them all with an example):
+//   {"set_keys": {"Cash": 30000}}            stored keys (saved at once)
+//   {"platform": "Android"}                  Desktop, Android or IOS
+//   {"load": "GamePlay"}                     load a scene now
+//   {"frames": 50, "dt": 0.02}               advance frames of a given length
+//   {"seconds": 2.5, "dt": 0.02}             advance by real frame time
+//   {"time_scale": 0.5}
+//   {"click": "Canvas/Pause"}                press and release a button, by path
+//   {"slider": "Canvas/Throttle", "value": 0.7}
+//   {"drag": "Canvas/TouchPad", "delta": [30, 0], "steps": 3}
+//   {"axis": "Horizontal1", "value": 1}
+//   {"press": "FireMissile"} {"hold": "FireBullets"} {"release": "FireBullets"}
+//   {"move": "Player", "position": [0, 0, 5]}
+//   {"call": "GameController", "component": "GameManager", "op": "ReducePlayerHealth", "arg": 10}
+//   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}
+//   {"print": WHAT}
+// WHAT: {"key": "Cash"} | {"field": "Path", "component": "Type", "name": "field"} |
+//       {"active": "Path"} | {"text": "Path"} | "time" | "audio" | "log"
+// Output: one JSON object per printed value on standard output. A bad script,
+// an unknown path, component, field or operation stops the run with one line
+// on standard error and a non-zero exit code.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/data/field_codec.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct RunnerOptions {
+  std::filesystem::path assets_dir;
+  std::optional<std::string> scene;  // from the command line; wins over the script's
+};
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(RunnerOptions options, std::ostream& out);
+  ~ScenarioRunner();
+
+  // Runs a script; returns an error message, or empty on success.
+  std::string run_file(const std::filesystem::path& script);
+  std::string run(const engine::Json& script);
+
+  // Adds a step kind: `name` is the key that marks the step.
+  using Step = std::function<void(ScenarioRunner&, const engine::Json& step)>;
+  static void add_step(const std::string& name, Step step);
+  // Adds a kind of printed value ({"print": {"<name>": ...}} or "<name>").
+  using Printer = std::function<engine::Json(ScenarioRunner&, const engine::Json& what)>;
+  static void add_printer(const std::string& name, Printer printer);
+
+  engine::Engine& engine() { return *engine_; }
+  void run_step(const engine::Json& step);
+  void emit(const engine::Json& value);
+  // Helpers for steps: a value of the step, or a thrown error naming it.
+  static const engine::Json& need(const engine::Json& step, const char* key);
+  static engine::GameObject& object_at(engine::Engine& e, const std::string& path);
+
+ private:
+  RunnerOptions options_;
+  std::ostream& out_;
+  std::filesystem::path data_dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+// Thrown by steps; the runner turns it into the one error line.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace app

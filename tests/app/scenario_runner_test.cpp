@@ -1,0 +1,125 @@
+// The scenario runner, driven by small scripts over a small scene.
+
+#include "app/scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/data/registry.h"
+#include "tests/support/engine_fixture.h"
+
+namespace app {
+namespace {
+
+using engine::Json;
+
+class Counter : public engine::Component {
+ public:
+  int hits = 0;
+  std::string last;
+  void Hit(int n) { hits += n; }
+  void Say(std::string s) { last = std::move(s); }
+  void AddLater() { invoke("Hit", 0.5f, 1); }
+  static void describe(engine::ClassBuilder<Counter>& c) {
+    c.field("hits", &Counter::hits).field("last", &Counter::last);
+    c.op("Hit", &Counter::Hit).op("Say", &Counter::Say).op("AddLater", &Counter::AddLater);
+  }
+};
+ENGINE_REGISTER_COMPONENT_AS(Counter, "TestCounter");
+
+class ScenarioRunnerTest : public ::testing::Test {
+ protected:
+  ScenarioRunnerTest() {
+    engine::Log::set_echo(false);
+    dir_.write("scenes/build.json", R"({"scenes": ["Arena"]})");
+    dir_.write("scenes/Arena.json", R"({"objects": [
+      {"name": "Board", "components": [{"type": "TestCounter"}],
+       "children": [{"name": "Hidden", "active": false}]}]})");
+  }
+  ~ScenarioRunnerTest() override { engine::Log::set_echo(true); }
+
+  // Runs a script; returns the error (empty on success) and fills `lines`.
+  std::string run(const std::string& script) {
+    std::ostringstream out;
+    ScenarioRunner runner({dir_.path(), std::nullopt}, out);
+    const std::string error = runner.run(Json::parse(script));
+    lines.clear();
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
+    return error;
+  }
+
+  engine::testing::TempDir dir_;
+  std::vector<Json> lines;
+};
+
+TEST_F(ScenarioRunnerTest, PlaysAScriptAndPrintsWhatItIsAsked) {
+  const std::string error = run(R"({"scene": "Arena", "steps": [
+    {"set_keys": {"Cash": 30000, "cash": -1}},
+    {"call": "Board", "component": "TestCounter", "op": "Hit", "arg": 2},
+    {"call": "Board", "component": "TestCounter", "op": "AddLater"},
+    {"frames": 10, "dt": 0.02},
+    {"print": {"field": "Board", "component": "TestCounter", "name": "hits"}},
+    {"seconds": 0.4},
+    {"message": "Board", "op": "Say", "arg": "你好"},
+    {"move": "Board", "position": [1, 2, 3]},
+    {"print": {"field": "Board", "component": "TestCounter", "name": "hits"}},
+    {"print": {"field": "Board", "component": "TestCounter", "name": "last"}},
+    {"print": {"key": "Cash"}},
+    {"print": {"active": "Board/Hidden"}},
+    {"time_scale": 0},
+    {"frames": 5},
+    {"print": "time"}]})");
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["value"], 2);  // the delayed hit is not due yet
+  EXPECT_EQ(lines[1]["value"], 3);
+  EXPECT_EQ(lines[2]["value"], "你好");
+  EXPECT_EQ(lines[3], (Json{{"key", "Cash"}, {"value", 30000}}));
+  EXPECT_EQ(lines[4]["value"], false);
+  EXPECT_NEAR(lines[5]["time"].get<double>(), 0.6, 1e-6);
+  EXPECT_EQ(lines[5]["time_scale"], 0);
+}
+
+TEST_F(ScenarioRunnerTest, TheStoreStartsEmptyEveryRun) {
+  ASSERT_EQ(run(R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 5}}]})"), "");
+  ASSERT_EQ(run(R"({"scene": "Arena", "steps": [{"print": {"key": "Cash"}}]})"), "");
+  EXPECT_EQ(lines.at(0)["value"], 0);
+}
+
+struct BadScript {
+  const char* script;
+  const char* error_part;
+};
+
+TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
+  const BadScript cases[] = {
+      {R"([1, 2])", "a script must be a JSON object"},
+      {R"({"scene": "Nowhere"})", "unknown scene \"Nowhere\""},
+      {R"({"scene": "Arena", "steps": [{"jump": 1}]})", "step 1: unknown step"},
+      {R"({"scene": "Arena", "steps": [{"frames": 1}, {"move": "Nobody", "position": [0,0,0]}]})",
+       "step 2: no object at path \"Nobody\""},
+      {R"({"scene": "Arena", "steps": [{"print": {"field": "Board", "component": "TestCounter", "name": "nope"}}]})",
+       "TestCounter has no field \"nope\""},
+      {R"({"scene": "Arena", "steps": [{"call": "Board", "component": "TestCounter", "op": "Fly"}]})",
+       "TestCounter has no operation \"Fly\""},
+      {R"({"scene": "Arena", "steps": [{"call": "Board", "component": "TestCounter", "op": "Hit", "arg": "x"}]})",
+       "takes an int, not a string"},
+      {R"({"scene": "Arena", "steps": [{"call": "Board", "component": "Rigidbody", "op": "Hit"}]})",
+       "has no Rigidbody component"},
+      {R"({"scene": "Arena", "steps": [{"message": "Nobody", "op": "Say"}]})",
+       "no active object named"},
+      {R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 1.5}}]})", "must be a 32-bit integer"},
+      {R"({"scene": "Arena", "steps": [{"frames": 2, "dt": -1}]})",
+       "\"dt\" must be a positive number"},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string error = run(c.script);
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace app
