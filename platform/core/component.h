@@ -111,6 +111,7 @@ class Component : public Object {
   bool removed_ = false;
   std::int32_t list_index_[3] = {-1, -1, -1};
   std::uint32_t routine_count_ = 0;
+  std::uint32_t first_routine_ = 0;  // scheduler slot of the newest routine, 0 for none
 };
 
 template <class T>

@@ -158,14 +158,10 @@ void Engine::remove_from_lists(Component& c) {
     const std::int32_t i = c.list_index_[l];
     if (i < 0) continue;
     c.list_index_[l] = -1;
-    if (walking_ > 0) {
-      lists_[l][i] = nullptr;
-      list_dirty_[l] = true;
-    } else {
-      lists_[l].erase(lists_[l].begin() + i);
-      for (std::size_t k = i; k < lists_[l].size(); ++k)
-        if (lists_[l][k]) lists_[l][k]->list_index_[l] = static_cast<std::int32_t>(k);
-    }
+    // Left as a gap and compacted after the list's next walk, so removing
+    // many components (a scene unload) stays linear.
+    lists_[l][i] = nullptr;
+    list_dirty_[l] = true;
   }
 }
 

@@ -35,9 +35,26 @@ Scheduler::~Scheduler() {
     if (s.handle) s.handle.destroy();
 }
 
+std::uint32_t Scheduler::add_payload(Timed t) {
+  std::uint32_t index;
+  if (!free_payloads_.empty()) {
+    index = free_payloads_.back();
+    free_payloads_.pop_back();
+    payloads_[index] = std::move(t);
+    payload_used_[index] = true;
+  } else {
+    index = static_cast<std::uint32_t>(payloads_.size());
+    payloads_.push_back(std::move(t));
+    payload_used_.push_back(true);
+  }
+  return index;
+}
+
 void Scheduler::push(Timed t) {
-  heap_.push_back(std::move(t));
-  std::push_heap(heap_.begin(), heap_.end(), later);
+  const double due = t.due;
+  const std::uint64_t seq = t.seq;
+  heap_.push_back(Entry{due, seq, add_payload(std::move(t))});
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void Scheduler::schedule_call(Component& owner, const Operation& op, Arg arg, double delay) {
@@ -61,10 +78,8 @@ void Scheduler::cancel_calls(Handle owner, std::string_view name) {
   auto matches = [&](const Timed& t) {
     return t.kind == Kind::Call && t.target == owner && (name.empty() || t.op->name == name);
   };
-  for (Timed& t : heap_)
-    if (matches(t)) t.cancelled = true;
-  for (Timed& t : ready_)
-    if (matches(t)) t.cancelled = true;
+  for (std::size_t i = 0; i < payloads_.size(); ++i)
+    if (payload_used_[i] && matches(payloads_[i])) payloads_[i].cancelled = true;
 }
 
 bool Scheduler::has_call(Handle owner, std::string_view name) const {
@@ -72,12 +87,16 @@ bool Scheduler::has_call(Handle owner, std::string_view name) const {
     return t.kind == Kind::Call && !t.cancelled && t.target == owner &&
            (name.empty() || t.op->name == name);
   };
-  return std::any_of(heap_.begin(), heap_.end(), matches);
+  for (std::size_t i = 0; i < payloads_.size(); ++i)
+    if (payload_used_[i] && matches(payloads_[i])) return true;
+  return false;
 }
 
 std::size_t Scheduler::pending_call_count() const {
-  return std::count_if(heap_.begin(), heap_.end(),
-                       [](const Timed& t) { return t.kind == Kind::Call && !t.cancelled; });
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < payloads_.size(); ++i)
+    if (payload_used_[i] && payloads_[i].kind == Kind::Call && !payloads_[i].cancelled) ++n;
+  return n;
 }
 
 void Scheduler::start(Component& owner, Routine routine) {
@@ -93,6 +112,10 @@ void Scheduler::start(Component& owner, Routine routine) {
   }
   slots_[slot].handle = h;
   slots_[slot].owner = owner.handle();
+  slots_[slot].owner_prev = 0;
+  slots_[slot].owner_next = owner.first_routine_;
+  if (owner.first_routine_) slots_[owner.first_routine_].owner_prev = slot;
+  owner.first_routine_ = slot;
   h.promise().scheduler = this;
   h.promise().slot = slot;
   ++owner.routine_count_;
@@ -102,8 +125,16 @@ void Scheduler::start(Component& owner, Routine routine) {
 
 void Scheduler::free_slot(std::uint32_t slot) {
   RoutineSlot& s = slots_[slot];
-  if (auto* owner = static_cast<Component*>(HandleTable::instance().get(s.owner)))
+  if (auto* owner = static_cast<Component*>(HandleTable::instance().get(s.owner))) {
     if (owner->routine_count_ > 0) --owner->routine_count_;
+    if (s.owner_prev) {
+      slots_[s.owner_prev].owner_next = s.owner_next;
+    } else if (owner->first_routine_ == slot) {
+      owner->first_routine_ = s.owner_next;
+    }
+    if (s.owner_next) slots_[s.owner_next].owner_prev = s.owner_prev;
+  }
+  s.owner_next = s.owner_prev = 0;
   s.handle.destroy();
   s.handle = {};
   s.owner = {};
@@ -164,15 +195,18 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 
 void Scheduler::stop_routines(Component& owner) {
   const Handle who = owner.handle();
-  for (std::uint32_t i = 1; i < slots_.size(); ++i) {
-    if (!slots_[i].handle || slots_[i].owner != who || slots_[i].stop_requested) continue;
+  for (std::uint32_t i = owner.first_routine_; i != 0;) {
+    const std::uint32_t next = slots_[i].owner_next;
+    assert(slots_[i].owner == who);
     // A routine cannot be destroyed while it runs; it goes when it next waits.
     if (slots_[i].running) {
       slots_[i].stop_requested = true;
-    } else {
+    } else if (!slots_[i].stop_requested) {
       free_slot(i);
     }
+    i = next;
   }
+  (void)who;
   // Timed entries of freed slots are dropped when they come due (their
   // generation no longer matches); untimed ones are dropped below.
   untimed_.erase(std::remove_if(untimed_.begin(), untimed_.end(),
@@ -188,8 +222,8 @@ void Scheduler::run_due() {
   const std::uint64_t frame = clock_.frame_count();
   ready_.clear();
   while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    if (!heap_.back().cancelled) ready_.push_back(std::move(heap_.back()));
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    ready_.push_back(heap_.back().payload);
     heap_.pop_back();
   }
   // Untimed waits that end now join the run as if due at this moment.
@@ -215,34 +249,40 @@ void Scheduler::run_due() {
     if (ends) {
       s.untimed_wait = false;
       s.condition = nullptr;
-      ready_.push_back(
-          Timed{now, seq_++, Kind::Routine, {}, slot, s.generation, nullptr, {}, false});
+      ready_.push_back(add_payload(
+          Timed{now, seq_++, Kind::Routine, {}, slot, s.generation, nullptr, {}, false}));
       untimed_[i] = untimed_.back();
       untimed_.pop_back();
     } else {
       ++i;
     }
   }
-  std::sort(ready_.begin(), ready_.end(),
-            [](const Timed& a, const Timed& b) { return later(b, a); });
+  // Popped from the heap in due order; the untimed waits that end now follow
+  // them, so the list is already in the order the times fell due.
 
   for (std::size_t i = 0; i < ready_.size(); ++i) {
-    if (ready_[i].cancelled) continue;
-    switch (ready_[i].kind) {
-      case Kind::Call: {
-        auto* c = static_cast<Component*>(HandleTable::instance().get(ready_[i].target));
-        if (c) {
-          const Operation* op = ready_[i].op;
-          Arg arg = std::move(ready_[i].arg);
+    // Take what is needed and free the payload first: the call may schedule
+    // more (growing the pool) or cancel calls still waiting in this list.
+    Timed& t = payloads_[ready_[i]];
+    const Kind kind = t.kind;
+    const bool cancelled = t.cancelled;
+    const Handle target = t.target;
+    const std::uint32_t slot = t.slot, generation = t.generation;
+    const Operation* op = t.op;
+    Arg arg = std::move(t.arg);
+    payload_used_[ready_[i]] = false;
+    free_payloads_.push_back(ready_[i]);
+    if (cancelled) continue;
+    switch (kind) {
+      case Kind::Call:
+        if (auto* c = static_cast<Component*>(HandleTable::instance().get(target)))
           op->call(*c, arg);
-        }
         break;
-      }
       case Kind::Removal:
-        if (remove_) remove_(ready_[i].target);
+        if (remove_) remove_(target);
         break;
       case Kind::Routine:
-        resume(ready_[i].slot, ready_[i].generation);
+        resume(slot, generation);
         break;
     }
   }

@@ -70,20 +70,37 @@ class Scheduler {
     std::uint64_t wait_frame = 0;
     double real_due = 0;
     std::function<bool()> condition;
-    bool untimed_wait = false;    // waiting on real time, a condition or the next frame
+    bool untimed_wait = false;  // waiting on real time, a condition or the next frame
+    // The owner's routines form a list through their slots, so stopping
+    // them does not scan every routine of the game.
+    std::uint32_t owner_next = 0;
+    std::uint32_t owner_prev = 0;
     bool running = false;         // being resumed now (maybe below another routine)
     bool stop_requested = false;  // stopped from inside itself; freed when it suspends
   };
-  static bool later(const Timed& a, const Timed& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-  }
+  // The heap orders small plain entries; what is due lives in a pool, so
+  // that keeping the heap in order never moves strings or variants.
+  struct Entry {
+    double due;
+    std::uint64_t seq;
+    std::uint32_t payload;
+  };
+  struct Later {  // a type, not a function pointer, so the heap code inlines it
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+  };
   void push(Timed t);
+  std::uint32_t add_payload(Timed t);
   void resume(std::uint32_t slot, std::uint32_t generation);
   void free_slot(std::uint32_t slot);
 
   const Clock& clock_;
-  std::vector<Timed> heap_;   // min-heap on (due, seq)
-  std::vector<Timed> ready_;  // what this frame's phase runs
+  std::vector<Entry> heap_;      // min-heap on (due, seq)
+  std::vector<Timed> payloads_;  // what the entries refer to
+  std::vector<bool> payload_used_;
+  std::vector<std::uint32_t> free_payloads_;
+  std::vector<std::uint32_t> ready_;  // payloads this frame's phase runs, in due order
   std::vector<RoutineSlot> slots_;
   std::vector<std::uint32_t> free_slots_;
   std::vector<std::uint32_t> untimed_;  // slots with an untimed wait

@@ -1,0 +1,196 @@
+// Costs of the engine core: per-frame dispatch, delayed calls against
+// routines, scene loading, and heap allocations in a steady frame.
+//
+// Build with the release preset and run build/release/bench/core_bench.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+#include "platform/time/routine.h"
+
+// Counts every heap allocation of the process. (GCC cannot see that these
+// replacements pair malloc with free on both sides.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<std::size_t> g_allocations{0};
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr int kComponents = 10000;
+
+class Spinner : public Component {
+ public:
+  int ticks = 0;
+  void on_update() override { ++ticks; }
+  void Tick() { ++ticks; }
+  static void describe(ClassBuilder<Spinner>& c) {
+    c.field("ticks", &Spinner::ticks);
+    c.op("Tick", &Spinner::Tick);
+  }
+};
+ENGINE_REGISTER_COMPONENT_AS(Spinner, "BenchSpinner");
+
+std::filesystem::path bench_dir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "mission-game-bench";
+    std::filesystem::create_directories(d / "scenes");
+    return d;
+  }();
+  return dir;
+}
+
+Engine make_engine_quiet() {
+  Log::set_echo(false);
+  return Engine(Engine::Options{bench_dir(), {}});
+}
+
+// The same trivial work through the engine's per-frame callbacks...
+void BM_ComponentDispatch(benchmark::State& state) {
+  Log::set_echo(false);
+  Engine e({bench_dir(), {}});
+  for (int i = 0; i < kComponents; ++i) e.create_object("s").add_component<Spinner>();
+  e.step(0.02f);
+  // Only the per-frame walk: the clock, the empty scheduler and the other
+  // phases cost a constant that is measured by BM_SteadyFrame.
+  e.clock().set_time_scale(0);
+  for (auto _ : state) e.step(0.02f);
+  state.SetItemsProcessed(state.iterations() * kComponents);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComponentDispatch)->Unit(benchmark::kMicrosecond);
+
+// ...and as a plain loop over the same heap objects.
+void BM_PlainLoop(benchmark::State& state) {
+  Log::set_echo(false);
+  Engine e({bench_dir(), {}});
+  std::vector<Spinner*> spinners;
+  for (int i = 0; i < kComponents; ++i)
+    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  for (auto _ : state) {
+    for (Spinner* s : spinners) s->Tick();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kComponents);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// 10,000 delayed calls by name scheduled and run in one frame.
+void BM_DelayedCalls(benchmark::State& state) {
+  Log::set_echo(false);
+  Engine e({bench_dir(), {}});
+  std::vector<Spinner*> spinners;
+  for (int i = 0; i < kComponents; ++i)
+    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  e.step(0.02f);
+  for (auto _ : state) {
+    for (Spinner* s : spinners) s->invoke("Tick", 0.01f);
+    e.scheduler().run_due();  // not due yet: scheduling only
+    e.step(0.02f);            // all 10,000 run
+  }
+  state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_DelayedCalls)->Unit(benchmark::kMicrosecond);
+
+Routine tick_forever(Spinner& s) {
+  for (;;) {
+    ++s.ticks;
+    co_await wait_seconds(0.01);
+  }
+}
+
+// 10,000 routines resumed in one frame (each waits again).
+void BM_RoutineResume(benchmark::State& state) {
+  Log::set_echo(false);
+  Engine e({bench_dir(), {}});
+  for (int i = 0; i < kComponents; ++i) {
+    auto* s = e.create_object("s").add_component<Spinner>();
+    s->start_routine(tick_forever(*s));
+  }
+  e.step(0.02f);
+  for (auto _ : state) e.step(0.02f);
+  state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+
+std::string scene_of(int objects) {
+  Json list = Json::array();
+  for (int i = 0; i < objects; ++i) {
+    list.push_back({{"name", "Object" + std::to_string(i)},
+                    {"tag", "Enemy"},
+                    {"layer", i % 32},
+                    {"position", {i * 1.0, 0.5, -i * 2.0}},
+                    {"rotation", {0, i % 360, 0}},
+                    {"components", {{{"type", "BenchSpinner"}, {"ticks", i}}}},
+                    {"children", {{{"name", "Child"}, {"active", i % 2 == 0}}}}});
+  }
+  return Json{{"objects", list}}.dump(1);
+}
+
+void BM_SceneParse1000(benchmark::State& state) {
+  const std::string text = scene_of(1000);
+  for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_SceneParse1000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneLoad1000(benchmark::State& state) {
+  std::ofstream(bench_dir() / "scenes" / "Big.json") << scene_of(1000);
+  std::ofstream(bench_dir() / "scenes" / "build.json") << R"({"scenes": ["Big"]})";
+  Engine e = make_engine_quiet();
+  for (auto _ : state) {
+    if (!e.load_scene_now("Big").empty()) state.SkipWithError("load failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 2000);  // objects made per load
+}
+BENCHMARK(BM_SceneLoad1000)->Unit(benchmark::kMillisecond);
+
+// A frame that makes nothing new must not touch the heap.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+  Log::set_echo(false);
+  Engine e({bench_dir(), {}});
+  for (int i = 0; i < 1000; ++i) {
+    auto* s = e.create_object("s").add_component<Spinner>();
+    if (i % 2) s->start_routine(tick_forever(*s));
+  }
+  e.run_frames(10, 0.02f);  // let every list and queue reach its size
+  std::size_t allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const std::size_t before = g_allocations.load();
+    e.step(0.02f);
+    allocations += g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(frames, 1));
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
