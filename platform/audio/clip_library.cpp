@@ -1,0 +1,53 @@
+#include "platform/audio/clip_library.h"
+
+#include "platform/audio/clip_synth.h"
+
+namespace engine {
+
+namespace {
+// A relative path of plain names: no root, no "..", nothing empty.
+bool safe_name(std::string_view name) {
+  if (name.empty()) return false;
+  const std::filesystem::path p{std::string(name)};
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == ".." || part == "." || part.empty()) return false;
+  return name.find('\\') == std::string_view::npos;
+}
+}  // namespace
+
+ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
+  if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+  auto set_error = [&](const std::string& what) {
+    if (error) *error = what;
+    return nullptr;
+  };
+  if (!safe_name(name))
+    return set_error("sound clip \"" + std::string(name) +
+                     "\": a clip name must be a relative path inside the audio folder");
+
+  std::filesystem::path file = audio_dir_ / std::string(name);
+  if (file.extension() != ".wav") file += ".wav";
+  ClipPtr clip;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    try {
+      clip = load_wav(file, std::string(name));
+    } catch (const AudioFileError& e) {
+      return set_error(std::string("sound clip \"") + std::string(name) + "\": " + e.what());
+    }
+  } else {
+    clip = synthesise_clip(name);
+    if (!clip)
+      return set_error("unknown sound clip \"" + std::string(name) +
+                       "\" (not a built-in sound, and there is no " + file.string() + ")");
+  }
+  cache_.emplace(std::string(name), clip);
+  return clip;
+}
+
+void ClipLibrary::preload_builtins() {
+  for (std::string_view n : builtin_clip_names()) find(n);
+}
+
+}  // namespace engine

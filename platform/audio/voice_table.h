@@ -1,0 +1,56 @@
+#pragma once
+// The voices now sounding, shared between the game's main thread (which
+// starts, changes and stops them) and whatever moves them on: the audio
+// device's own thread (real back end) or the frame loop (silent back end).
+//
+// Every member locks one mutex for its whole (short) work; the device thread
+// holds it for the mixing of one buffer. Clips are shared pointers, so a clip
+// a voice still plays stays alive whatever the game does meanwhile.
+
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+
+namespace engine {
+
+struct VoiceSettings {
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool muted = false;
+  bool paused = false;
+};
+
+class VoiceTable {
+ public:
+  // Starts `clip` from its beginning; 0 (and nothing starts) for a null or
+  // empty clip.
+  VoiceId start(ClipPtr clip, const VoiceSettings& settings);
+  // Changes a voice's settings; unknown or finished voices are ignored.
+  void change(VoiceId id, const VoiceSettings& settings);
+  void stop(VoiceId id);
+  void stop_all();
+  // True while the voice has sound left (a paused voice counts).
+  bool active(VoiceId id) const;
+  // Seconds of the clip played so far (0 for an unknown voice).
+  double position(VoiceId id) const;
+  void seek(VoiceId id, double seconds);
+  std::size_t size() const;
+
+  // Mixes every voice into `out` (see mix_voices) and drops finished ones.
+  void render(std::span<float> out, int channels, int rate);
+  // Moves every voice on by `seconds` without sound and drops finished ones.
+  void advance(double seconds);
+
+ private:
+  Voice* find(VoiceId id);
+  const Voice* find(VoiceId id) const;
+  void drop_finished();
+
+  mutable std::mutex mutex_;
+  std::vector<Voice> voices_;
+  VoiceId next_id_ = 1;
+};
+
+}  // namespace engine
