@@ -1,0 +1,46 @@
+// The built-in sounds: all there, audible, short, and the loops seamless.
+
+#include "platform/audio/clip_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace engine {
+namespace {
+
+TEST(ClipSynth, EveryGameSoundIsBuiltAudibleShortAndRepeatable) {
+  const std::set<std::string_view> names(builtin_clip_names().begin(), builtin_clip_names().end());
+  for (const char* n : {"click", "gunshot", "missile", "explosion", "car_engine", "idle_engine",
+                        "typing", "win", "lose", "wind", "helicopter"})
+    EXPECT_TRUE(names.count(n)) << n;
+  for (std::string_view n : builtin_clip_names()) {
+    ClipPtr c = synthesise_clip(n);
+    ASSERT_NE(c, nullptr) << n;
+    EXPECT_EQ(c->name, n);
+    EXPECT_GT(c->duration(), 0.02) << n;
+    EXPECT_LE(c->duration(), 2.5) << n;
+    float peak = 0;
+    for (float s : c->samples) peak = std::max(peak, std::abs(s));
+    EXPECT_NEAR(peak, 0.8f, 1e-3f) << n;
+    EXPECT_EQ(synthesise_clip(n)->samples, c->samples) << n;  // the same every run
+  }
+  EXPECT_EQ(synthesise_clip("cowbell"), nullptr);
+}
+
+TEST(ClipSynth, LoopsJoinTheirEndToTheirStart) {
+  for (const char* n : {"car_engine", "idle_engine", "wind", "helicopter"}) {
+    ClipPtr c = synthesise_clip(n);
+    const auto& s = c->samples;
+    // The jump across the join is no bigger than the largest jump inside.
+    float largest_step = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+      largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largest_step * 1.01f) << n;
+  }
+}
+
+}  // namespace
+}  // namespace engine
