@@ -5,6 +5,10 @@
 //   auto& audio = engine.service<Audio>();      // silent until asked
 //   audio.open_device();                        // desktop game with sound
 //   ClipPtr c = audio.clips().find("gunshot");
+//   audio.clips().preload_builtins();           // at start-up, off the frame
+//
+// Clips are made on first use otherwise (a scene file naming one makes it
+// while loading), so tests and tools that need few sounds pay for few.
 //
 // Sources (audio_source.h) start, change and stop voices; voices move on in
 // real time (the frame's unscaled length, or the device's own clock), so a

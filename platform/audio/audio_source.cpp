@@ -64,8 +64,11 @@ void AudioSource::play() {
 void AudioSource::play_one_shot(ClipPtr clip, float volume_scale) {
   if (!is_live() || !clip) return;
   if (!std::isfinite(volume_scale) || volume_scale < 0) volume_scale = 0;
-  const VoiceId id = audio().voices().start(
-      clip, VoiceSettings{volume_ * volume_scale, pitch_, false, mute_, paused_});
+  // A gun may fire one-shots for minutes on end: forget the finished ones.
+  VoiceTable& voices = audio().voices();
+  std::erase_if(one_shots_, [&](const OneShot& s) { return !voices.active(s.id); });
+  const VoiceId id =
+      voices.start(clip, VoiceSettings{volume_ * volume_scale, pitch_, false, mute_, paused_});
   if (!id) return;
   one_shots_.push_back(OneShot{id, volume_scale});
   record(AudioEventKind::OneShot, clip, std::min(1.0f, volume_ * volume_scale));

@@ -128,6 +128,27 @@ TEST_F(AudioSourceTest, NotLiveSourceIsSilentAndBecomingNotLiveStopsIt) {
   EXPECT_EQ(journal().size(), entries);
 }
 
+TEST_F(AudioSourceTest, MixedOutputSoundsWhilePlayingAndIsSilentWhenMutedOrDisabled) {
+  AudioSource& s = source("Heli", "helicopter");
+  s.set_loop(true);
+  s.play();
+  auto loudness = [&] {
+    std::vector<float> out(2 * 2048);
+    audio().voices().render(out, 2, 48000);
+    float p = 0;
+    for (float x : out) p = std::max(p, std::abs(x));
+    return p;
+  };
+  EXPECT_GT(loudness(), 0.1f);
+  s.set_mute(true);
+  EXPECT_EQ(loudness(), 0.0f);
+  s.set_mute(false);
+  s.set_volume(0.25f);
+  EXPECT_LE(loudness(), 0.21f);
+  s.set_enabled(false);
+  EXPECT_EQ(loudness(), 0.0f);
+}
+
 TEST_F(AudioSourceTest, PlayOnAwakePlaysEachTimeTheSourceComesLive) {
   AudioSource& s = source("Ambient", "wind");
   s.set_enabled(false);
