@@ -1,8 +1,11 @@
 // The game's executable.
 //
-//   mission_game [--seconds N] [--dt S] [--paced] [--scene NAME] [--assets DIR] [--data-dir DIR]
+//   mission_game [--seconds N] [--dt S] [--paced] [--sound] [--scene NAME] [--assets DIR]
+//                [--data-dir DIR]
 //       Plays from the start scene. Until the window arrives it runs headless
 //       for N seconds of game time (default 5) and prints what happened.
+//       --sound plays through the sound device (best with --paced); without
+//       it the game is silent.
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]
 //       The scenario runner (see app/scenario_runner.h and the README).
 
@@ -14,6 +17,7 @@
 #include <thread>
 
 #include "app/scenario_runner.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
@@ -26,7 +30,8 @@ std::filesystem::path default_assets() {
 }
 
 int usage() {
-  std::cerr << "usage: mission_game [--seconds N] [--dt S] [--paced] [--scene NAME] [--assets DIR] "
+  std::cerr << "usage: mission_game [--seconds N] [--dt S] [--paced] [--sound] [--scene NAME] "
+               "[--assets DIR] "
                "[--data-dir DIR]\n"
                "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n";
   return 2;
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
   double seconds = 5;
   float dt = 0.02f;
   bool paced = false;
+  bool sound = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -78,6 +84,8 @@ int main(int argc, char** argv) {
         dt = std::stof(value());
       else if (a == "--paced")
         paced = true;
+      else if (a == "--sound")
+        sound = true;
       else if (a == "--headless") {
       } else if (a == "--help" || a == "-h")
         return usage(), 0;
@@ -105,6 +113,11 @@ int main(int argc, char** argv) {
 
   if (data_dir.empty()) data_dir = engine::SettingsStore::default_folder();
   engine::Engine game({assets, data_dir});
+  if (sound) {
+    auto& audio = game.service<engine::Audio>();
+    audio.open_device();  // on failure it says why and stays silent
+    audio.clips().preload_builtins();
+  }
   const std::string start =
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
   if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/audio/audio.h"
+#include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
@@ -138,7 +140,30 @@ void register_core_steps() {
                         "\"");
   };
 
+  s["platform"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& v = step["platform"];
+    static const std::map<std::string, engine::PlatformKind> kinds = {
+        {"Desktop", engine::PlatformKind::Desktop},
+        {"Android", engine::PlatformKind::Android},
+        {"IOS", engine::PlatformKind::IOS}};
+    const auto it = v.is_string() ? kinds.find(v.get<std::string>()) : kinds.end();
+    if (it == kinds.end()) throw ScriptError("\"platform\" must be Desktop, Android or IOS");
+    r.engine().service<engine::AppSettings>().set_platform(it->second);
+  };
+
   auto& p = printers();
+  // Everything the sources played so far, oldest first.
+  p["audio"] = [](ScenarioRunner& r, const Json&) {
+    Json events = Json::array();
+    for (const engine::AudioEvent& e : r.engine().service<engine::Audio>().events())
+      events.push_back(Json{{"source", e.source},
+                            {"clip", e.clip},
+                            {"kind", engine::audio_event_kind_name(e.kind)},
+                            {"volume", e.volume},
+                            {"pitch", e.pitch},
+                            {"time", e.time}});
+    return Json{{"audio", events}};
+  };
   p["key"] = [](ScenarioRunner& r, const Json& what) {
     const Json& key = what["key"];
     if (!key.is_string()) throw ScriptError("\"key\" must be a stored key name");

@@ -121,5 +121,25 @@ TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
   }
 }
 
+TEST_F(ScenarioRunnerTest, SetsThePlatformAndPrintsWhatWasPlayed) {
+  dir_.write("scenes/Radio.json", R"({"objects": [
+    {"name": "Radio", "components": [{"type": "AudioSource", "clip": "click"}]}]})");
+  dir_.write("scenes/build.json", R"({"scenes": ["Arena", "Radio"]})");
+  const std::string error = run(R"({"scene": "Radio", "steps": [
+    {"platform": "Android"},
+    {"frames": 2},
+    {"call": "Radio", "component": "AudioSource", "op": "Play"},
+    {"print": "audio"}]})");
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(lines.size(), 1u);
+  const Json& events = lines[0]["audio"];
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["source"], "Radio");
+  EXPECT_EQ(events[0]["clip"], "click");
+  EXPECT_EQ(events[0]["kind"], "play");
+  EXPECT_NE(run(R"({"steps": [{"platform": "Amiga"}]})").find("Desktop, Android or IOS"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace app
