@@ -1,0 +1,62 @@
+#include "platform/camera/mouse_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MouseLook);
+
+void MouseLook::on_drag(const PointerEvent& e) {
+  if (is_live()) pending_ += e.delta * drag_sensitivity;
+}
+
+void MouseLook::on_disabled() {
+  pending_ = smoothed_ = owed_ = Vec2(0);
+}
+
+void MouseLook::on_update() {
+  VirtualInput& input = engine().service<VirtualInput>();
+  Vec2 turn = pending_;
+  pending_ = Vec2(0);
+  if (!axis_x.empty()) turn.x += input.axis(axis_x) * sensitivity_x;
+  if (!axis_y.empty()) turn.y += input.axis(axis_y) * sensitivity_y;
+  if (axes == Axes::MouseX) turn.y = 0;
+  if (axes == Axes::MouseY) turn.x = 0;
+  if (!std::isfinite(turn.x) || !std::isfinite(turn.y)) turn = Vec2(0);
+
+  if (smoothing) {
+    // Ease out what is owed: each frame turns a share of it, so the sum of
+    // the turns equals the movement made.
+    owed_ += turn;
+    const float share = std::clamp(smooth_time * Time::unscaled_delta_time(), 0.0f, 1.0f);
+    turn = owed_ * share;
+    owed_ -= turn;
+    if (std::fabs(owed_.x) < 1e-4f && std::fabs(owed_.y) < 1e-4f) {
+      turn += owed_;
+      owed_ = Vec2(0);
+    }
+  }
+  if (turn == Vec2(0)) return;
+
+  Transform& self = transform();
+  Vec3 e = self.local_euler_angles();
+  float pitch = e.x > 180 ? e.x - 360 : e.x;
+  // Moving up tilts up, which is a smaller pitch.
+  pitch =
+      std::clamp(pitch - turn.y, std::min(minimum_y, maximum_y), std::max(minimum_y, maximum_y));
+  if (GameObject* body = character_body.get(); body && body != &game_object()) {
+    Transform& b = body->transform();
+    Vec3 be = b.euler_angles();
+    be.y += turn.x;
+    b.set_euler_angles(be);
+    self.set_local_euler_angles(Vec3(pitch, e.y, e.z));
+  } else {
+    self.set_local_euler_angles(Vec3(pitch, e.y + turn.x, e.z));
+  }
+}
+
+}  // namespace engine

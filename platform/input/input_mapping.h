@@ -1,0 +1,76 @@
+#pragma once
+// The desktop's keys, mouse buttons, mouse motion and gamepad controls mapped
+// onto virtual-input names, read from a data file (assets/input/desktop.json):
+//
+//   { "buttons": { "FireBullets": ["Space", "Mouse Right", "pad:a"], ... },
+//     "axes": {
+//       "Horizontal1": { "negative": ["A"], "positive": ["D"], "gamepad": "leftx" },
+//       "Vertical1":   { "negative": ["S"], "positive": ["W"], "gamepad": "lefty",
+//                        "invert": true },
+//       "Mouse X":     { "mouse": "x", "scale": 0.1 } },
+//     "deadZone": 0.2 }
+//
+// Control names: keys by their key names ("A", "Space", "Left", "Left Shift";
+// compared without regard to case), "Mouse Left", "Mouse Right", "Mouse
+// Middle", and gamepad controls as "pad:" + the controller's own button or
+// axis name ("pad:a", "pad:rightshoulder", "pad:righttrigger"). A gamepad axis
+// bound as a button is held while it is past one half. Gamepad axes run -1..1
+// as the device reports them ("lefty" is positive downwards, hence "invert");
+// mouse motion is in pixels with y upwards, multiplied by "scale".
+//
+// Events are applied through the virtual input's queue, so their edges fall
+// into the next frame's input phase.
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class VirtualInput;
+
+class InputMapping {
+ public:
+  // Reads a mapping; on a missing or malformed file returns a message naming
+  // the file and the fault and leaves the mapping empty.
+  std::string load_file(const std::filesystem::path& file);
+  std::string parse(const nlohmann::json& doc);
+
+  // Applies one device event at once (callers in the input phase) ...
+  void key(VirtualInput& input, std::string_view key_name, bool down);
+  void gamepad_axis(VirtualInput& input, std::string_view axis_name, float value);
+  void mouse_motion(VirtualInput& input, float dx, float dy_up);
+  // ... or queued for the next input phase.
+  void queue_key(VirtualInput& input, std::string key_name, bool down);
+  void queue_gamepad_axis(VirtualInput& input, std::string axis_name, float value);
+  void queue_mouse_motion(VirtualInput& input, float dx, float dy_up);
+
+  bool empty() const { return buttons_.empty() && axes_.empty(); }
+
+ private:
+  struct ButtonBinding {
+    std::string name;
+    std::vector<std::string> controls;  // lower case
+  };
+  struct AxisBinding {
+    std::string name;
+    std::vector<std::string> positive, negative;  // lower case
+    std::string gamepad;                          // lower case, without "pad:"
+    std::string mouse;                            // "x", "y" or empty
+    float scale = 1;
+    bool invert = false;
+  };
+  void control(VirtualInput& input, const std::string& lowered, bool down);
+  void update_key_axes(VirtualInput& input, const std::string& lowered);
+
+  std::vector<ButtonBinding> buttons_;
+  std::vector<AxisBinding> axes_;
+  float dead_zone_ = 0.2f;
+  std::set<std::string> held_;  // lower-case controls held now
+};
+
+}  // namespace engine

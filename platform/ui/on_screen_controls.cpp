@@ -1,0 +1,90 @@
+#include "platform/ui/on_screen_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Joystick);
+ENGINE_REGISTER_COMPONENT(VirtualButton);
+
+// ---------------------------------------------------------------- Joystick
+
+void Joystick::set_value(const Vec2& v) {
+  value_ = v;
+  // Looked up rather than made: a stick hidden while the engine shuts down
+  // has nothing left to tell.
+  if (VirtualInput* input = engine().find_service<VirtualInput>(); input || v != Vec2(0)) {
+    if (!input) input = &engine().service<VirtualInput>();
+    if (axes_to_use != Axes::OnlyVertical && !horizontal_axis_name.empty())
+      input->set_axis(horizontal_axis_name, v.x, source());
+    if (axes_to_use != Axes::OnlyHorizontal && !vertical_axis_name.empty())
+      input->set_axis(vertical_axis_name, v.y, source());
+  }
+  // The knob shows where the stick is pushed.
+  if (GameObject* knob = game_object().child(0))
+    if (auto* rt = knob->get_component<RectTransform>())
+      rt->set_anchored_position(v * movement_range);
+}
+
+void Joystick::move_to(const Vec2& screen_point) {
+  const RectTransform* rt = game_object().get_component<RectTransform>();
+  if (!rt || !(movement_range > 0)) return;
+  const Rect r = rt->screen_rect();
+  const float range = movement_range * rt->scale_factor();
+  Vec2 offset = (screen_point - r.center()) / range;
+  if (axes_to_use == Axes::OnlyHorizontal) offset.y = 0;
+  if (axes_to_use == Axes::OnlyVertical) offset.x = 0;
+  offset.x = std::clamp(offset.x, -1.0f, 1.0f);
+  offset.y = std::clamp(offset.y, -1.0f, 1.0f);
+  set_value(offset);
+}
+
+void Joystick::on_pointer_down(const PointerEvent& e) {
+  // The first finger on the stick steers it; others are ignored.
+  if (held_) return;
+  held_ = true;
+  pointer_ = e.pointer_id;
+  move_to(e.position);
+}
+
+void Joystick::on_drag(const PointerEvent& e) {
+  if (held_ && e.pointer_id == pointer_) move_to(e.position);
+}
+
+void Joystick::on_pointer_up(const PointerEvent& e) {
+  if (!held_ || e.pointer_id != pointer_) return;
+  held_ = false;
+  set_value(Vec2(0));
+}
+
+void Joystick::on_disabled() {
+  held_ = false;
+  if (value_ != Vec2(0)) set_value(Vec2(0));
+}
+
+// ---------------------------------------------------------------- VirtualButton
+
+void VirtualButton::on_pointer_down(const PointerEvent&) {
+  if (pointers_down_++ == 0 && !button_name.empty())
+    engine().service<VirtualInput>().press(button_name, source());
+}
+
+void VirtualButton::on_pointer_up(const PointerEvent&) {
+  if (pointers_down_ == 0) return;
+  if (--pointers_down_ == 0 && !button_name.empty())
+    engine().service<VirtualInput>().release(button_name, source());
+}
+
+void VirtualButton::on_disabled() {
+  if (pointers_down_ > 0 && !button_name.empty())
+    if (VirtualInput* input = engine().find_service<VirtualInput>())
+      input->release(button_name, source());
+  pointers_down_ = 0;
+}
+
+}  // namespace engine

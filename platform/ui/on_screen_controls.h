@@ -1,0 +1,77 @@
+#pragma once
+// On-screen controls that feed the virtual input (virtual_input.h).
+//
+// `Joystick`: a stick that sets two named axes from where the finger is,
+// relative to the stick's centre: -1..1 on each axis at `movementRange`
+// reference pixels away and beyond; both axes return to 0 when the finger
+// is lifted or the stick is hidden. Its first child, if it has a rect
+// transform, is the knob and follows the finger within the range.
+//
+// `VirtualButton`: holds the named virtual button while a pointer that went
+// down on it stays down; lifting the pointer, hiding or disabling the button
+// releases it. Put an Image on each so that they catch the pointer.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/data/registry.h"
+#include "platform/math/rotation.h"
+#include "platform/ui/pointer_event.h"
+
+namespace engine {
+
+class Joystick : public Component, public PointerHandler, public DragHandler {
+ public:
+  enum class Axes { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
+  float movement_range = 100;  // reference pixels
+  Axes axes_to_use = Axes::Both;
+  std::string horizontal_axis_name = "Horizontal";
+  std::string vertical_axis_name = "Vertical";
+
+  Vec2 value() const { return value_; }
+
+  void on_pointer_down(const PointerEvent& e) override;
+  void on_pointer_up(const PointerEvent& e) override;
+  void on_drag(const PointerEvent& e) override;
+  void on_disabled() override;
+
+  static void describe(ClassBuilder<Joystick>& c) {
+    c.field("movementRange", &Joystick::movement_range);
+    c.field("axesToUse", &Joystick::axes_to_use);
+    c.field("horizontalAxisName", &Joystick::horizontal_axis_name);
+    c.field("verticalAxisName", &Joystick::vertical_axis_name);
+  }
+
+ private:
+  void move_to(const Vec2& screen_point);
+  void set_value(const Vec2& v);
+  std::uint64_t source() const {
+    return handle().index | (std::uint64_t{handle().generation} << 32);
+  }
+
+  Vec2 value_{0};
+  int pointer_ = 0;
+  bool held_ = false;
+};
+
+class VirtualButton : public Component, public PointerHandler {
+ public:
+  std::string button_name;
+
+  void on_pointer_down(const PointerEvent& e) override;
+  void on_pointer_up(const PointerEvent& e) override;
+  void on_disabled() override;
+
+  static void describe(ClassBuilder<VirtualButton>& c) {
+    c.field("buttonName", &VirtualButton::button_name);
+  }
+
+ private:
+  std::uint64_t source() const {
+    return handle().index | (std::uint64_t{handle().generation} << 32);
+  }
+  int pointers_down_ = 0;
+};
+
+}  // namespace engine

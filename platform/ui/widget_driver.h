@@ -1,0 +1,37 @@
+#pragma once
+// Drives widgets as a player would, for tests and the scenario runner: each
+// helper finds the widget by its object path, checks that a player could
+// reach it (active, laid out, not covered by another widget at the point
+// used), and queues pointer events at its rectangle. The events take effect
+// in the input phase of the next frame. Each returns an empty string on
+// success, or why the widget could not be used (and then sends nothing).
+//
+// The helpers use pointer ids from kDriverPointer upwards so that they never
+// disturb a pointer a test holds down itself.
+
+#include <string>
+#include <string_view>
+
+#include "platform/math/rotation.h"
+
+namespace engine {
+
+class Engine;
+
+struct WidgetDriver {
+  static constexpr int kDriverPointer = 1000;
+
+  // Down and up at the centre of the widget at `path`.
+  static std::string click(Engine& engine, std::string_view path);
+  // Presses the slider at the place of `value` and lifts again.
+  static std::string move_slider(Engine& engine, std::string_view path, float value);
+  // Down at the centre, `steps` equal moves adding up to `total` pixels, up.
+  static std::string drag(Engine& engine, std::string_view path, const Vec2& total, int steps = 1,
+                          int pointer_id = kDriverPointer);
+  // Down at the centre of the widget and hold (an on-screen fire button, a
+  // stick); move with EventSystem::pointer_move and lift with release().
+  static std::string press(Engine& engine, std::string_view path, int pointer_id = kDriverPointer);
+  static void release(Engine& engine, int pointer_id = kDriverPointer);
+};
+
+}  // namespace engine
