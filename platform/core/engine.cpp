@@ -103,7 +103,7 @@ void Engine::step(float real_dt) {
   g_current = this;
   in_frame_ = true;
   const int steps = clock_.begin_frame(real_dt);
-  for (auto& s : services_) s->input(*this);
+  for (Subsystem* s : service_snapshot()) s->input(*this);
 
   auto run_starts = [this] {
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
@@ -120,17 +120,17 @@ void Engine::step(float real_dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
     walk(kFixedList, &Component::on_fixed_update);
-    for (auto& s : services_) s->fixed_step(*this, Clock::kFixedStep);
+    for (Subsystem* s : service_snapshot()) s->fixed_step(*this, Clock::kFixedStep);
     clock_.end_fixed_step();
   }
   run_starts();
   walk(kUpdateList, &Component::on_update);
   scheduler_.run_due();
-  for (auto& s : services_) s->animate(*this, clock_.delta_time());
+  for (Subsystem* s : service_snapshot()) s->animate(*this, clock_.delta_time());
   walk(kLateList, &Component::on_late_update);
   flush_removals();
   process_loads();
-  for (auto& s : services_) s->render(*this);
+  for (Subsystem* s : service_snapshot()) s->render(*this);
   in_frame_ = false;
 }
 
@@ -450,7 +450,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 }
 
 void Engine::unload_scene() {
-  for (auto& s : services_) s->scene_unloading(*this);
+  for (Subsystem* s : service_snapshot()) s->scene_unloading(*this);
   flush_removals();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
@@ -547,6 +547,16 @@ bool Engine::send_message(std::string_view object, std::string_view op, const Ar
 SettingsStore& Engine::settings() {
   if (!settings_) settings_ = std::make_unique<SettingsStore>(options_.data_dir);
   return *settings_;
+}
+
+std::vector<Subsystem*> Engine::service_snapshot() const {
+  // A service may make another on first use while the list is walked (a
+  // widget that feeds the virtual input); the new one joins from the next
+  // phase, and the walk never touches a vector that has moved.
+  std::vector<Subsystem*> out;
+  out.reserve(services_.size());
+  for (const auto& s : services_) out.push_back(s.get());
+  return out;
 }
 
 Subsystem* Engine::add_service(std::type_index type, std::unique_ptr<Subsystem> service) {

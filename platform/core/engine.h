@@ -69,6 +69,8 @@ class Engine {
   void run_seconds(double seconds, float real_dt);
 
   Clock& clock() { return clock_; }
+  // True while step() runs a frame.
+  bool in_frame() const { return in_frame_; }
   Scheduler& scheduler() { return scheduler_; }
   const std::filesystem::path& assets_dir() const { return options_.assets_dir; }
 
@@ -159,6 +161,7 @@ class Engine {
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
+  std::vector<Subsystem*> service_snapshot() const;
 
   Options options_;
   Clock clock_;

@@ -17,16 +17,15 @@ std::uint64_t VirtualInput::frame() const {
   return engine_.clock().frame_count();
 }
 
+std::uint64_t VirtualInput::edge_frame() const {
+  return engine_.in_frame() ? frame() : frame() + 1;
+}
+
 void VirtualInput::input(Engine&) {
-  between_frames_ = false;
   // Events may queue further events; those wait for the next frame.
   auto events = std::move(queued_);
   queued_.clear();
   for (auto& e : events) e(*this);
-}
-
-void VirtualInput::render(Engine&) {
-  between_frames_ = true;
 }
 
 void VirtualInput::queue(std::function<void(VirtualInput&)> event) {

@@ -39,7 +39,6 @@ class VirtualInput : public Subsystem {
   // on-screen buttons pressed this frame are seen this frame.
   int order() const override { return -100; }
   void input(Engine&) override;
-  void render(Engine&) override;
 
   // Reading. Unknown names read as 0 / not held.
   float axis(std::string_view name) const;
@@ -79,10 +78,9 @@ class VirtualInput : public Subsystem {
 
   std::uint64_t frame() const;
   // The frame an edge made now belongs to.
-  std::uint64_t edge_frame() const { return between_frames_ ? frame() + 1 : frame(); }
+  std::uint64_t edge_frame() const;
 
   Engine& engine_;
-  bool between_frames_ = true;
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::map<std::string, AxisState, std::less<>> axes_;
   std::vector<std::function<void(VirtualInput&)>> queued_;
