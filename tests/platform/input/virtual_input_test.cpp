@@ -1,0 +1,170 @@
+// Virtual buttons and axes: frame edges, several sources, the released state,
+// and the desktop mapping applied to key, gamepad and mouse events.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/input/input_mapping.h"
+#include "platform/input/virtual_input.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class VirtualInputTest : public testing::EngineTest {
+ protected:
+  VirtualInput& input() { return engine().service<VirtualInput>(); }
+  // (held, down this frame, up this frame)
+  std::string state(const char* name) {
+    return std::string(input().button(name) ? "H" : "-") + (input().button_down(name) ? "D" : "-") +
+           (input().button_up(name) ? "U" : "-");
+  }
+};
+
+TEST_F(VirtualInputTest, EdgesLastOneFrameAndBelongToTheFrameAfterABetweenFramesPress) {
+  input().press("FireMissile");
+  EXPECT_EQ(state("FireMissile"), "H--");  // the edge is the next frame's
+  frames(1);
+  EXPECT_EQ(state("FireMissile"), "HD-");
+  frames(1);
+  EXPECT_EQ(state("FireMissile"), "H--");
+  input().release("FireMissile");
+  frames(1);
+  EXPECT_EQ(state("FireMissile"), "--U");
+  frames(1);
+  EXPECT_EQ(state("FireMissile"), "---");
+}
+
+TEST_F(VirtualInputTest, ButtonHeldByTwoSourcesStaysHeldUntilBothLetGo) {
+  input().press("FireBullets", 1);
+  input().press("FireBullets", 2);
+  frames(1);
+  input().release("FireBullets", 1);
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "H--");
+  input().release("FireBullets", 2);
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "--U");
+}
+
+TEST_F(VirtualInputTest, ReleasedStateDropsEveryHolderAndAnUnseenPress) {
+  input().press("FireBullets", 1);
+  input().press("FireBullets", 2);
+  input().set_button_released("FireBullets");
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "---");  // neither held nor a press edge
+  input().release("FireBullets", 1);       // a holder letting go later: no edge
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "---");
+  input().press("FireBullets", 1);
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "HD-");
+}
+
+TEST_F(VirtualInputTest, AxisReadsItsStrongestSourceAndMotionLastsOneFrame) {
+  input().set_axis("Horizontal1", 0.3f, 1);
+  input().set_axis("Horizontal1", -0.8f, 2);
+  EXPECT_FLOAT_EQ(input().axis("Horizontal1"), -0.8f);
+  input().set_axis("Horizontal1", 0, 2);
+  EXPECT_FLOAT_EQ(input().axis("Horizontal1"), 0.3f);
+  input().add_axis_delta("Mouse X", 2);
+  input().add_axis_delta("Mouse X", 3);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), 5);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), 0);
+  EXPECT_FLOAT_EQ(input().axis("No Such Axis"), 0);
+}
+
+class InputMappingTest : public VirtualInputTest {
+ protected:
+  InputMappingTest() {
+    const std::string error = mapping.load_file(GAME_SOURCE_DIR "/assets/input/desktop.json");
+    EXPECT_EQ(error, "");
+  }
+  InputMapping mapping;
+};
+
+TEST_F(InputMappingTest, KeysFeedButtonsAndAxesFromTheNextFrame) {
+  mapping.queue_key(input(), "W", true);
+  mapping.queue_key(input(), "space", true);  // key names in any case
+  EXPECT_EQ(input().axis("Vertical1"), 0);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+  EXPECT_EQ(state("FireBullets"), "HD-");
+  // Opposite keys cancel; key repeat changes nothing.
+  mapping.queue_key(input(), "S", true);
+  mapping.queue_key(input(), "Space", true);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 0);
+  EXPECT_EQ(state("FireBullets"), "H--");
+  mapping.queue_key(input(), "W", false);
+  mapping.queue_key(input(), "Space", false);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), -1);
+  EXPECT_EQ(state("FireBullets"), "--U");
+  // The space bar and the right mouse button hold the fire button together.
+  mapping.queue_key(input(), "Space", true);
+  mapping.queue_key(input(), "Mouse Right", true);
+  mapping.queue_key(input(), "Space", false);
+  mapping.queue_key(input(), "F", true);
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "HD-");
+  EXPECT_EQ(state("FireMissile"), "HD-");
+  EXPECT_FLOAT_EQ(input().axis("Horizontal"), 0);  // the arrows are the plane's
+  mapping.queue_key(input(), "Right", true);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Horizontal"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Horizontal1"), 0);
+}
+
+TEST_F(InputMappingTest, GamepadSticksHaveADeadZoneAndTriggersActAsButtons) {
+  mapping.queue_gamepad_axis(input(), "leftx", 0.1f);
+  mapping.queue_gamepad_axis(input(), "lefty", -1.0f);  // pushed up
+  mapping.queue_gamepad_axis(input(), "righttrigger", 0.8f);
+  frames(1);
+  EXPECT_EQ(input().axis("Horizontal1"), 0);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);
+  EXPECT_EQ(state("FireBullets"), "HD-");
+  mapping.queue_gamepad_axis(input(), "righttrigger", 0.2f);
+  mapping.queue_key(input(), "pad:b", true);
+  frames(1);
+  EXPECT_EQ(state("FireBullets"), "--U");
+  EXPECT_EQ(state("FireMissile"), "HD-");
+}
+
+TEST_F(InputMappingTest, MouseMotionMovesTheLookAxesForOneFrame) {
+  mapping.queue_mouse_motion(input(), 10, -20);
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Mouse X"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Mouse Y"), -2);
+  frames(1);
+  EXPECT_EQ(input().axis("Mouse X"), 0);
+}
+
+TEST(InputMappingFileTest, BadFilesGiveAMessageAndAnEmptyMapping) {
+  testing::TempDir dir;
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"buttons": {"Fire": "Space"}})", "button \"Fire\": expected a list"},
+      {R"({"axes": {"H": {"mouse": "z"}}})", "axis \"H\": \"mouse\" must be"},
+      {R"({"deadZone": 1.5})", "deadZone"},
+  };
+  for (const Case& c : cases) {
+    InputMapping m;
+    const std::string error = m.load_file(dir.write("map.json", c.text));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_NE(error.find("map.json"), std::string::npos) << error;
+    EXPECT_TRUE(m.empty());
+  }
+  InputMapping m;
+  EXPECT_NE(m.load_file(dir.path() / "missing.json").find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
