@@ -13,6 +13,8 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings_store.h"
+#include "platform/input/virtual_input.h"
+#include "platform/ui/widget_driver.h"
 
 namespace app {
 
@@ -151,7 +153,73 @@ void register_core_steps() {
     r.engine().service<engine::AppSettings>().set_platform(it->second);
   };
 
+  // Widgets are used as a player would: pointer events at the widget's place,
+  // which take effect in the next frame the script runs.
+  s["click"] = [](ScenarioRunner& r, const Json& step) {
+    const std::string error = engine::WidgetDriver::click(r.engine(), path_arg(step, "click"));
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["slider"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& v = ScenarioRunner::need(step, "value");
+    if (!v.is_number()) throw ScriptError("\"value\" must be a number");
+    const std::string error =
+        engine::WidgetDriver::move_slider(r.engine(), path_arg(step, "slider"), v.get<float>());
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["drag"] = [](ScenarioRunner& r, const Json& step) {
+    engine::Vec2 delta;
+    try {
+      delta = engine::detail::read_vec<2>(ScenarioRunner::need(step, "delta"));
+    } catch (const engine::LoadError& e) {
+      throw ScriptError(std::string("\"delta\": ") + e.what());
+    }
+    int steps_count = 1;
+    if (step.contains("steps")) {
+      if (!step["steps"].is_number_integer() || step["steps"].get<int>() < 1)
+        throw ScriptError("\"steps\" must be a whole number above 0");
+      steps_count = step["steps"].get<int>();
+    }
+    const std::string error =
+        engine::WidgetDriver::drag(r.engine(), path_arg(step, "drag"), delta, steps_count);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  auto input_name = [](const Json& step, const char* key) {
+    const Json& v = step[key];
+    if (!v.is_string() || v.get<std::string>().empty())
+      throw ScriptError(std::string("\"") + key + "\" must be a virtual input name");
+    return v.get<std::string>();
+  };
+  s["axis"] = [input_name](ScenarioRunner& r, const Json& step) {
+    const Json& v = ScenarioRunner::need(step, "value");
+    if (!v.is_number()) throw ScriptError("\"value\" must be a number");
+    r.engine().service<engine::VirtualInput>().set_axis(input_name(step, "axis"), v.get<float>());
+  };
+  s["hold"] = [input_name](ScenarioRunner& r, const Json& step) {
+    r.engine().service<engine::VirtualInput>().press(input_name(step, "hold"));
+  };
+  s["release"] = [input_name](ScenarioRunner& r, const Json& step) {
+    r.engine().service<engine::VirtualInput>().release(input_name(step, "release"));
+  };
+  // A tap: down in the next frame, up in the one after.
+  s["press"] = [input_name](ScenarioRunner& r, const Json& step) {
+    const std::string name = input_name(step, "press");
+    auto& input = r.engine().service<engine::VirtualInput>();
+    input.press(name);
+    input.queue([name](engine::VirtualInput& in) {
+      in.queue([name](engine::VirtualInput& later) { later.release(name); });
+    });
+  };
+
   auto& p = printers();
+  p["input"] = [input_name](ScenarioRunner& r, const Json& what) {
+    const std::string name = input_name(what, "input");
+    const auto& in = r.engine().service<engine::VirtualInput>();
+    return Json{{"input", name},
+                {"axis", in.axis(name)},
+                {"held", in.button(name)},
+                {"down", in.button_down(name)},
+                {"up", in.button_up(name)}};
+  };
   // Everything the sources played so far, oldest first.
   p["audio"] = [](ScenarioRunner& r, const Json&) {
     Json events = Json::array();
