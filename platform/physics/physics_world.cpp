@@ -616,12 +616,20 @@ struct PhysicsWorld::Impl {
     hit->transform = &hit->game_object->transform();
   }
 
+  // Casts read the layer from the object itself, so a layer changed by code
+  // this frame already counts. Triggers are never hit.
+  static bool cast_may_hit(const btBroadphaseProxy* proxy, std::uint32_t mask) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysicsProxy* p = proxy_of(o);
+    return p && !p->trigger && ((mask >> p->owner->layer()) & 1u);
+  }
+
   struct RayHit : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     int child = -1;
+    std::uint32_t mask = ~0u;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return o->hasContactResponse() && RayResultCallback::needsCollision(proxy);
+      return cast_may_hit(proxy, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
       const btScalar f = ClosestRayResultCallback::addSingleResult(r, normal_in_world);
@@ -634,9 +642,9 @@ struct PhysicsWorld::Impl {
   struct SphereHit : btCollisionWorld::ClosestConvexResultCallback {
     using ClosestConvexResultCallback::ClosestConvexResultCallback;
     int child = -1;
+    std::uint32_t mask = ~0u;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return o->hasContactResponse() && ConvexResultCallback::needsCollision(proxy);
+      return cast_may_hit(proxy, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                              bool normal_in_world) override {
@@ -700,8 +708,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
   const btVector3 from = to_bt(origin);
   const btVector3 to = to_bt(origin + direction / len * reach);
   Impl::RayHit cb(from, to);
-  cb.m_collisionFilterGroup = -1;
-  cb.m_collisionFilterMask = static_cast<int>(layer_mask);
+  cb.mask = layer_mask;
   impl_->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   Impl::fill_hit(hit, *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
@@ -727,8 +734,7 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
   b.setOrigin(to_bt(origin + direction / len * reach));
   btSphereShape sphere(radius);
   Impl::SphereHit cb(a.getOrigin(), b.getOrigin());
-  cb.m_collisionFilterGroup = -1;
-  cb.m_collisionFilterMask = static_cast<int>(layer_mask);
+  cb.mask = layer_mask;
   impl_->world.convexSweepTest(&sphere, a, b, cb);
   if (!cb.hasHit()) return false;
   Impl::fill_hit(hit, *proxy_of(cb.m_hitCollisionObject), cb.child, cb.m_hitPointWorld,
