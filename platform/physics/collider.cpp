@@ -34,6 +34,7 @@ void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
 }
 
 Collider::~Collider() {
+  gone_ = true;
   if (proxy_ && world_) world_->collider_gone(*this);
 }
 

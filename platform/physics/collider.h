@@ -55,6 +55,7 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;
   PhysicsProxy* proxy_ = nullptr;  // the Bullet object this collider is part of
   int child_index_ = -1;           // its place in that object's compound shape
+  bool gone_ = false;              // being destroyed: never part of the world again
 };
 
 // Axis 0, 1 or 2 (X, Y, Z); height is end to end, caps included.

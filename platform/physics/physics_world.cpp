@@ -88,8 +88,15 @@ struct PhysicsWorld::Impl {
     events.reserve(64);
   }
 
+  // Objects normally go before the services; any body or collider still here
+  // forgets the world so that it does not call back into it later.
   ~Impl() {
-    while (!proxies.empty()) destroy(proxies.back());
+    while (!proxies.empty()) {
+      PhysicsProxy* p = proxies.back();
+      for (Collider* c : p->colliders) c->world_ = nullptr;
+      if (p->kind == PhysicsProxy::Kind::Body && p->body) p->body->world_ = nullptr;
+      destroy(p);
+    }
   }
 
   // ---------------------------------------------------------------- filtering
@@ -171,7 +178,8 @@ struct PhysicsWorld::Impl {
 
   static RigidBody* live_body_above(const GameObject& o) {
     for (const GameObject* a = o.parent(); a; a = a->parent())
-      if (RigidBody* rb = a->get_component<RigidBody>(); rb && rb->is_live()) return rb;
+      if (RigidBody* rb = a->get_component<RigidBody>(); rb && rb->is_live() && !rb->gone_)
+        return rb;
     return nullptr;
   }
 
@@ -312,9 +320,9 @@ struct PhysicsWorld::Impl {
       auto* c = dynamic_cast<Collider*>(comp.get());
       if (!c) continue;
       if (c->proxy_ && c->proxy_->owner == &o) destroy(c->proxy_);
-      if (c->is_live()) live.push_back(c);
+      if (c->is_live() && !c->gone_) live.push_back(c);
     }
-    if (rb && !rb->is_live()) rb = nullptr;
+    if (rb && (!rb->is_live() || rb->gone_)) rb = nullptr;
     if (rb) {
       std::vector<Collider*> parts;
       for (Collider* c : live)

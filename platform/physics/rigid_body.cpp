@@ -28,6 +28,7 @@ void RigidBody::describe(ClassBuilder<RigidBody>& c) {
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
+  gone_ = true;
   if (proxy_ && world_) world_->body_gone(*this);
 }
 

@@ -108,6 +108,7 @@ class RigidBody : public Component {
   Vec3 angular_velocity_{0};
   PhysicsWorld* world_ = nullptr;
   PhysicsProxy* proxy_ = nullptr;
+  bool gone_ = false;  // being destroyed: never part of the world again
 };
 
 }  // namespace engine
