@@ -285,6 +285,26 @@ TEST_F(PhysicsTest, DisabledOrRemovedColliderGivesNoFurtherEvents) {
   EXPECT_EQ(count("Zone>trigger:C"), 1);
 }
 
+// Removes its own object on its first contact, as a bullet does.
+class RemoveOnContact : public Component {
+ public:
+  void on_collision_enter(const Collision& c) override {
+    journal().push_back("removed on " + c.game_object->name());
+    engine().destroy(game_object());
+  }
+};
+
+TEST_F(PhysicsTest, ABodyRemovingItselfOnContactLeavesTheOthersReported) {
+  floor();
+  GameObject& shot = ball("Shot", Vec3(0, 2, 0));
+  shot.add_component<RemoveOnContact>();
+  frames(60);
+  EXPECT_EQ(count("removed on Floor"), 1);
+  EXPECT_EQ(count("Floor>collision:Shot+body"), 1);  // the other side still heard of it
+  EXPECT_EQ(world().body_count(), 0);
+  EXPECT_EQ(world().collider_object_count(), 1);  // the floor
+}
+
 TEST_F(PhysicsTest, CodeMadeMovesAndRotationsReachTheBody) {
   floor();
   GameObject& b = ball("Ball", Vec3(0, 5, 0));
