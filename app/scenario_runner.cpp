@@ -361,7 +361,7 @@ std::string ScenarioRunner::run(const Json& script) {
     }
     if (scene) {
       const std::string error = engine_->load_scene_now(*scene);
-      if (!error.empty()) throw ScriptError(error);
+      if (!error.empty()) return "scene: " + error;
     }
     for (index = first; index < steps_list.size(); ++index) run_step(steps_list[index]);
   } catch (const ScriptError& e) {

@@ -88,6 +88,39 @@ TEST_F(ScenarioRunnerTest, TheStoreStartsEmptyEveryRun) {
   EXPECT_EQ(lines.at(0)["value"], 0);
 }
 
+TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
+  dir_.write("scenes/Hud.json", R"({"objects": [
+    {"name": "Board", "components": [{"type": "TestCounter"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+     "children": [
+      {"name": "Fire", "position": [-300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "onClick": [{"target": "Board", "operation": "Hit", "argument": 5}]}]},
+      {"name": "Locked", "position": [300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "interactable": false,
+                       "onClick": [{"target": "Board", "operation": "Hit", "argument": 100}]}]}]}]})");
+  const std::string error = run(R"({"scene": ")" + (dir_.path() / "scenes/Hud.json").string() +
+                                R"(", "steps": [
+    {"click": "Canvas/Fire"}, {"click": "Canvas/Locked"}, {"frames": 2},
+    {"print": {"field": "Board", "component": "TestCounter", "name": "hits"}},
+    {"axis": "Horizontal1", "value": 0.5}, {"hold": "FireBullets"}, {"press": "FireMissile"},
+    {"frames": 1},
+    {"print": {"input": "Horizontal1"}}, {"print": {"input": "FireBullets"}},
+    {"print": {"input": "FireMissile"}},
+    {"release": "FireBullets"}, {"frames": 1},
+    {"print": {"input": "FireBullets"}}, {"print": {"input": "FireMissile"}}]})");
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["value"], 5);  // the locked button ignored its click
+  EXPECT_FLOAT_EQ(lines[1]["axis"].get<float>(), 0.5f);
+  EXPECT_EQ(lines[2]["held"], true);
+  EXPECT_EQ(lines[3]["down"], true);
+  EXPECT_EQ(lines[4]["up"], true);
+  EXPECT_EQ(lines[5]["held"], false);  // a press is a tap
+  EXPECT_EQ(lines[5]["up"], true);
+}
+
 struct BadScript {
   const char* script;
   const char* error_part;
