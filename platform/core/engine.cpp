@@ -264,11 +264,11 @@ void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent
   for (GameObject* r : new_roots) collect_tree(*r, all);
   for (GameObject* o : all) o->in_world_ = true;
   for (GameObject* r : new_roots) {
-    if (parent) {
+    if (!parent) {
+      add_root(*r);
+    } else if (r->parent_ != parent) {
       r->parent_ = parent;
       parent->children_.push_back(r);
-    } else {
-      add_root(*r);
     }
   }
   // Activation flags first, without callbacks, so that the created pass sees
@@ -404,33 +404,27 @@ GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, cons
     Log::error("cannot copy an empty template");
     return nullptr;
   }
-  StagedObjects staged;
-  try {
-    staged = loader_->stage_tree(*prefab.definition(), "template \"" + prefab.name() + "\"");
-  } catch (const LoadError& e) {
-    Log::error(e.what());
-    return nullptr;
-  }
-  GameObject* root = staged.roots.front();
-  if (parent) root->set_parent(parent, false);
-  root->transform().set_position(position);
-  root->transform().set_rotation(rotation);
-  for (auto& o : staged.owned) register_object(std::move(o));
-  adopt(staged.roots, parent);
-  return root;
+  return place_copy(*prefab.definition(), "template \"" + prefab.name() + "\"", position, rotation,
+                    parent);
 }
 
 GameObject* Engine::instantiate(const GameObject& original, const Vec3& position,
                                 const Quat& rotation, GameObject* parent) {
-  const Json def = loader_->describe(original);
+  return place_copy(loader_->describe(original), "copy of \"" + original.path() + "\"", position,
+                    rotation, parent);
+}
+
+GameObject* Engine::place_copy(const Json& definition, const std::string& label,
+                               const Vec3& position, const Quat& rotation, GameObject* parent) {
   StagedObjects staged;
   try {
-    staged = loader_->stage_tree(def, "copy of \"" + original.path() + "\"");
+    staged = loader_->stage_tree(definition, label);
   } catch (const LoadError& e) {
     Log::error(e.what());
     return nullptr;
   }
   GameObject* root = staged.roots.front();
+  // Linked to the parent first, so that the pose given is a world pose.
   if (parent) root->set_parent(parent, false);
   root->transform().set_position(position);
   root->transform().set_rotation(rotation);

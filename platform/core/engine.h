@@ -29,6 +29,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/subsystem.h"
+#include "platform/data/field_codec.h"
 #include "platform/time/clock.h"
 #include "platform/time/scheduler.h"
 
@@ -151,6 +152,8 @@ class Engine {
   void enabled_pass(GameObject& root);
   // Puts objects prepared by the loader into the world and wakes them.
   void adopt(const std::vector<GameObject*>& new_roots, GameObject* parent);
+  GameObject* place_copy(const Json& definition, const std::string& label, const Vec3& position,
+                         const Quat& rotation, GameObject* parent);
   void flush_removals();
   void remove_now(GameObject& object);
   void unload_scene();

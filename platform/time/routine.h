@@ -11,6 +11,11 @@
 // phase, in the order their times fall due. Stopping a routine destroys it
 // where it waits. Locals live in the coroutine frame, so a routine never holds
 // a raw pointer to something that may be removed across a wait: keep Refs.
+//
+// Write routines as member functions or free functions taking their values as
+// parameters (parameters are copied into the coroutine frame). Never as a
+// lambda with captures called on the spot: the captures live in the lambda
+// object, which is gone after the first wait.
 
 #include <coroutine>
 #include <exception>

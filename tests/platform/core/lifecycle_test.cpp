@@ -193,6 +193,13 @@ TEST_F(LifecycleTest, CopiesOfTemplatesAndObjectsKeepFieldsAndInnerReferences) {
   EXPECT_EQ(a->layer(), 8);
   EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
   EXPECT_EQ(a->get_component<Holder>()->target.get(), a->child(0));
+  // A copy placed under a parent is its child once, at the world pose given.
+  GameObject& holder = engine().create_object("Holder");
+  holder.transform().set_position({10, 0, 0});
+  GameObject* under = engine().instantiate(prefab, {10, 0, 5}, identity_rotation(), &holder);
+  ASSERT_NE(under, nullptr);
+  EXPECT_EQ(holder.child_count(), 1u);
+  EXPECT_EQ(under->transform().local_position(), Vec3(0, 0, 5));
   GameObject* b = engine().instantiate(*a, {0, 0, 0}, identity_rotation());
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->get_component<Holder>()->target.get(), b->child(0));  // into the copy
