@@ -270,7 +270,8 @@ void Animator::advance(float cycles) {
   // most a few cycles' worth run in one frame, however long the frame.
   constexpr int kMaxCyclesPerFrame = 4;
   const int first = static_cast<int>(std::floor(before));
-  const int last = std::min(static_cast<int>(std::floor(after)), first + kMaxCyclesPerFrame);
+  const int last =
+      st.loop ? std::min(static_cast<int>(std::floor(after)), first + kMaxCyclesPerFrame) : 0;
   for (int k = first; k <= last; ++k) {
     for (std::size_t i = 0; i < st.events.size(); ++i) {
       const float at = static_cast<float>(k) + st.events[i].time;
