@@ -1,0 +1,72 @@
+#pragma once
+// Inside the physics world: the Bullet objects behind bodies and colliders.
+// Only the physics sources include this (and Bullet with it).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/math/rotation.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+inline btVector3 to_bt(const Vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 to_vec(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion to_bt(const Quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat to_quat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// Sum of the change counts of an object's transform and its ancestors'. It
+// changes whenever the object's world pose may have changed through code.
+inline std::uint32_t hierarchy_stamp(const GameObject& o) {
+  std::uint32_t s = 0;
+  for (const GameObject* p = &o; p; p = p->parent()) s += p->transform().change_count();
+  return s;
+}
+
+// One Bullet collision object: a body with its own colliders, or a single
+// collider that is static or follows a body from a child object.
+struct PhysicsProxy {
+  enum class Kind { Static, Follower, Body };
+  Kind kind = Kind::Static;
+  GameObject* owner = nullptr;
+  // Body: the body itself; Follower: the body followed; Static: null.
+  RigidBody* body = nullptr;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> colliders;  // by compound child index (one when not compound)
+  std::uint32_t stamp = 0;           // hierarchy stamp the Bullet pose matches
+  int layer = 0;
+  bool trigger = false;  // no contact response
+  bool dynamic = false;  // moved by physics (own body, or the followed body, not kinematic)
+  int index = -1;        // place in the world's proxy list
+  // Bodies: state just before the step, for sweeps and relative velocities.
+  btVector3 prev_position{0, 0, 0};
+  btVector3 prev_velocity{0, 0, 0};
+  float sweep_radius = 0;
+  float sweep_threshold = 0;
+
+  btRigidBody* rigid() const {
+    return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
+  }
+  Collider* collider_at(int child) const {
+    if (colliders.size() == 1) return colliders[0];
+    return child >= 0 && child < static_cast<int>(colliders.size()) ? colliders[child] : nullptr;
+  }
+};
+
+}  // namespace engine

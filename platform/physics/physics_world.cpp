@@ -1,0 +1,776 @@
+#include "platform/physics/physics_world.h"
+
+// Index:
+//  - filtering (layers, static pairs, one body's own colliders)
+//  - shapes and proxies: building the Bullet objects of one scene object
+//  - the fixed step: sync in, step, sync out, sweeps, contacts, events
+//  - queries
+
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigid_body.h"
+
+namespace engine {
+
+namespace {
+
+PhysicsProxy* proxy_of(const btCollisionObject* o) {
+  return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+// Contacts closer than this count as touching. Bullet keeps manifold points
+// up to its breaking threshold apart; predictive points of continuous
+// collision may lie further and are not contacts yet.
+constexpr btScalar kTouchDistance = btScalar(0.03);
+
+std::uint64_t pair_key(const Collider& a, const Collider& b) {
+  std::uint64_t x = a.handle().index, y = b.handle().index;
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the world state
+
+struct PhysicsWorld::Impl {
+  struct Filter : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+      const PhysicsProxy* pa = proxy_of(static_cast<const btCollisionObject*>(a->m_clientObject));
+      const PhysicsProxy* pb = proxy_of(static_cast<const btCollisionObject*>(b->m_clientObject));
+      if (!pa || !pb) return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0;
+      return impl->may_meet(*pa, *pb);
+    }
+  };
+
+  // A contact pair that began this step, reported after all are collected.
+  struct Event {
+    Handle a, b;  // colliders
+    bool trigger = false;
+    Vec3 point{0};
+    Vec3 normal_on_b{0};  // from b towards a
+    Vec3 velocity_a{0}, velocity_b{0};
+  };
+
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  Filter filter;
+  std::uint32_t collide[32];
+  std::vector<PhysicsProxy*> proxies;   // every Bullet object we made, in making order
+  std::vector<PhysicsProxy*> triggers;  // the trigger ones among them
+  std::vector<std::uint64_t> previous;  // pairs touching after the last step, sorted
+  std::vector<std::uint64_t> current;   // being collected
+  std::vector<Event> events;
+  int body_count = 0;
+
+  explicit Impl(Engine& e) : engine(e) {
+    filter.impl = this;
+    std::fill(std::begin(collide), std::end(collide), ~0u);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(btVector3(0, btScalar(-9.81), 0));
+    // Static objects keep their bounds until we move them ourselves.
+    world.setForceUpdateAllAabbs(false);
+    proxies.reserve(256);
+    current.reserve(256);
+    previous.reserve(256);
+    events.reserve(64);
+  }
+
+  ~Impl() {
+    while (!proxies.empty()) destroy(proxies.back());
+  }
+
+  // ---------------------------------------------------------------- filtering
+
+  bool may_meet(const PhysicsProxy& a, const PhysicsProxy& b) const {
+    if (a.kind == PhysicsProxy::Kind::Static && b.kind == PhysicsProxy::Kind::Static) return false;
+    if (a.body && a.body == b.body) return false;
+    return (collide[a.layer] >> b.layer) & 1u;
+  }
+
+  // ----------------------------------------------------- shapes and proxies
+
+  static std::unique_ptr<btCollisionShape> make_shape(const Collider& c, const Vec3& scale) {
+    const Vec3 s = glm::abs(scale);
+    constexpr float kMin = 0.0001f;
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+      const int axis = std::clamp(cap->direction(), 0, 2);
+      const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      const float r = std::max(cap->radius() * across, kMin);
+      const float cylinder = std::max(cap->height() * s[axis] - 2 * r, 0.0f);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c))
+      return std::make_unique<btBoxShape>(to_bt(glm::max(box->size() * s * 0.5f, Vec3(kMin))));
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
+      return std::make_unique<btSphereShape>(
+          std::max(sphere->radius() * std::max({s.x, s.y, s.z}), kMin));
+    return std::make_unique<btSphereShape>(kMin);
+  }
+
+  static btTransform world_pose(const GameObject& o) {
+    const Transform& t = o.transform();
+    return btTransform(to_bt(t.rotation()), to_bt(t.position()));
+  }
+
+  // The pose of a collider-only proxy: its object's pose with the collider's
+  // centre applied (such proxies carry a single collider).
+  static btTransform collider_pose(const PhysicsProxy& p) {
+    btTransform pose = world_pose(*p.owner);
+    const Vec3 c = p.colliders[0]->center() * p.owner->transform().lossy_scale();
+    pose.setOrigin(pose * to_bt(c));
+    return pose;
+  }
+
+  void add_to_world(PhysicsProxy* p) {
+    const int group = static_cast<int>(1u << p->layer);
+    if (btRigidBody* rb = p->rigid())
+      world.addRigidBody(rb, group, -1);
+    else
+      world.addCollisionObject(p->object.get(), group, -1);
+    p->index = static_cast<int>(proxies.size());
+    proxies.push_back(p);
+    if (p->trigger) triggers.push_back(p);
+  }
+
+  void destroy(PhysicsProxy* p) {
+    if (btRigidBody* rb = p->rigid()) {
+      world.removeRigidBody(rb);
+      --body_count;
+    } else {
+      world.removeCollisionObject(p->object.get());
+    }
+    // Swap-remove keeps the list compact; the order stays the same from run
+    // to run because it depends only on what the scene did.
+    const int i = p->index;
+    proxies[i] = proxies.back();
+    proxies[i]->index = i;
+    proxies.pop_back();
+    if (p->trigger) triggers.erase(std::find(triggers.begin(), triggers.end(), p));
+    for (Collider* c : p->colliders) {
+      c->proxy_ = nullptr;
+      c->child_index_ = -1;
+    }
+    if (p->kind == PhysicsProxy::Kind::Body && p->body) p->body->proxy_ = nullptr;
+    delete p;
+  }
+
+  static RigidBody* live_body_above(const GameObject& o) {
+    for (const GameObject* a = o.parent(); a; a = a->parent())
+      if (RigidBody* rb = a->get_component<RigidBody>(); rb && rb->is_live()) return rb;
+    return nullptr;
+  }
+
+  void make_collider_proxy(Collider& c, RigidBody* followed) {
+    auto* p = new PhysicsProxy;
+    p->owner = &c.game_object();
+    p->kind = followed ? PhysicsProxy::Kind::Follower : PhysicsProxy::Kind::Static;
+    p->body = followed;
+    p->dynamic = followed && !followed->is_kinematic();
+    p->layer = p->owner->layer();
+    p->trigger = c.is_trigger();
+    p->colliders.push_back(&c);
+    p->shapes.push_back(make_shape(c, p->owner->transform().lossy_scale()));
+    p->object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *p->object;
+    o.setCollisionShape(p->shapes[0].get());
+    o.setUserPointer(p);
+    int flags =
+        followed ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    if (followed) o.setActivationState(DISABLE_DEACTIVATION);
+    const btTransform pose = collider_pose(*p);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    p->stamp = hierarchy_stamp(*p->owner);
+    c.proxy_ = p;
+    c.child_index_ = 0;
+    add_to_world(p);
+  }
+
+  void make_body_proxy(RigidBody& rb, const std::vector<Collider*>& parts) {
+    auto* p = new PhysicsProxy;
+    p->owner = &rb.game_object();
+    p->kind = PhysicsProxy::Kind::Body;
+    p->body = &rb;
+    p->dynamic = !rb.is_kinematic();
+    p->layer = p->owner->layer();
+    p->trigger = parts.empty() || std::all_of(parts.begin(), parts.end(),
+                                              [](Collider* c) { return c->is_trigger(); });
+    const Vec3 scale = p->owner->transform().lossy_scale();
+    btCollisionShape* shape = nullptr;
+    if (parts.empty()) {
+      p->shapes.push_back(std::make_unique<btEmptyShape>());
+      shape = p->shapes[0].get();
+    } else if (parts.size() == 1 && parts[0]->center() == Vec3(0)) {
+      p->shapes.push_back(make_shape(*parts[0], scale));
+      shape = p->shapes[0].get();
+    } else {
+      p->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+      for (Collider* c : parts) {
+        p->shapes.push_back(make_shape(*c, scale));
+        btTransform local;
+        local.setIdentity();
+        local.setOrigin(to_bt(c->center() * scale));
+        p->compound->addChildShape(local, p->shapes.back().get());
+      }
+      shape = p->compound.get();
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      parts[i]->proxy_ = p;
+      parts[i]->child_index_ = static_cast<int>(i);
+      p->colliders.push_back(parts[i]);
+    }
+    const btTransform pose = world_pose(*p->owner);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape, btVector3(0, 0, 0));
+    info.m_startWorldTransform = pose;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(p);
+    int flags = body->getCollisionFlags();
+    if (rb.is_kinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body->setCollisionFlags(flags);
+    if (rb.is_kinematic()) body->setActivationState(DISABLE_DEACTIVATION);
+    p->object = std::move(body);
+    rb.proxy_ = p;
+    apply_settings(*p, rb);
+    // Continuous collision: a body that moves more than half its smallest
+    // extent in a step is swept as a sphere that fits inside it.
+    btVector3 lo, hi;
+    btTransform id;
+    id.setIdentity();
+    shape->getAabb(id, lo, hi);
+    const btVector3 ext = (hi - lo) * btScalar(0.5);
+    const btScalar smallest = std::max(btScalar(0.001), std::min({ext.x(), ext.y(), ext.z()}));
+    if (!parts.empty()) {
+      p->sweep_radius = float(smallest * btScalar(0.9));
+      p->sweep_threshold = float(smallest);
+      p->rigid()->setCcdMotionThreshold(smallest);
+      p->rigid()->setCcdSweptSphereRadius(smallest * btScalar(0.9));
+    }
+    btRigidBody& b = *p->rigid();
+    if (!rb.is_kinematic()) {
+      b.setLinearVelocity(to_bt(rb.velocity_));
+      b.setAngularVelocity(to_bt(rb.angular_velocity_) * b.getAngularFactor());
+    }
+    p->stamp = hierarchy_stamp(*p->owner);
+    ++body_count;
+    add_to_world(p);
+  }
+
+  void apply_settings(PhysicsProxy& p, RigidBody& rb) {
+    btRigidBody& b = *p.rigid();
+    const bool kinematic = rb.is_kinematic();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && b.getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+      b.getCollisionShape()->calculateLocalInertia(rb.mass(), inertia);
+    b.setMassProps(kinematic ? 0 : rb.mass(), inertia);
+    b.updateInertiaTensor();
+    if (rb.use_gravity()) {
+      b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      b.setGravity(world.getGravity());
+    } else {
+      b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      b.setGravity(btVector3(0, 0, 0));
+    }
+    auto damping = [](float rate) { return btScalar(1 - std::exp(-std::max(rate, 0.0f))); };
+    b.setDamping(damping(rb.drag()), damping(rb.angular_drag()));
+    b.setAngularFactor(btVector3(rb.freeze_rotation_x() ? 0 : 1, rb.freeze_rotation_y() ? 0 : 1,
+                                 rb.freeze_rotation_z() ? 0 : 1));
+    if (!kinematic) b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+    b.activate(true);
+  }
+
+  // Tears down and rebuilds the Bullet objects of one scene object from its
+  // live body and colliders.
+  void refresh(GameObject& o) {
+    RigidBody* rb = o.get_component<RigidBody>();
+    if (rb && rb->proxy_) {
+      if (!rb->is_kinematic()) {
+        rb->velocity_ = to_vec(rb->proxy_->rigid()->getLinearVelocity());
+        rb->angular_velocity_ = to_vec(rb->proxy_->rigid()->getAngularVelocity());
+      }
+      destroy(rb->proxy_);
+    }
+    std::vector<Collider*> live;
+    for (const auto& comp : o.components()) {
+      auto* c = dynamic_cast<Collider*>(comp.get());
+      if (!c) continue;
+      if (c->proxy_ && c->proxy_->owner == &o) destroy(c->proxy_);
+      if (c->is_live()) live.push_back(c);
+    }
+    if (rb && !rb->is_live()) rb = nullptr;
+    if (rb) {
+      std::vector<Collider*> parts;
+      for (Collider* c : live)
+        if (!c->is_trigger()) parts.push_back(c);
+      if (parts.empty()) parts = live;
+      make_body_proxy(*rb, parts);
+      for (Collider* c : live)
+        if (!c->proxy_) make_collider_proxy(*c, rb);
+    } else {
+      RigidBody* above = live_body_above(o);
+      for (Collider* c : live) make_collider_proxy(*c, above);
+    }
+  }
+
+  void refresh_children(GameObject& o) {
+    for (GameObject* child : o.children()) {
+      bool has = false;
+      for (const auto& comp : child->components())
+        if (dynamic_cast<Collider*>(comp.get())) has = true;
+      if (has) refresh(*child);
+      refresh_children(*child);
+    }
+  }
+
+  void forget_pairs_of(const Collider& c) {
+    const std::uint64_t i = c.handle().index;
+    auto involves = [i](std::uint64_t k) { return (k >> 32) == i || (k & 0xffffffffu) == i; };
+    previous.erase(std::remove_if(previous.begin(), previous.end(), involves), previous.end());
+  }
+
+  // ------------------------------------------------------------ the fixed step
+
+  // Moves Bullet objects whose transforms were changed by code. With
+  // `followers_only`, just the colliders that follow bodies (after the step
+  // wrote the bodies' poses).
+  void sync_in(bool followers_only) {
+    for (PhysicsProxy* p : proxies) {
+      if (followers_only && p->kind != PhysicsProxy::Kind::Follower) continue;
+      btCollisionObject& o = *p->object;
+      if (p->layer != p->owner->layer()) {
+        p->layer = p->owner->layer();
+        o.getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << p->layer);
+        world.refreshBroadphaseProxy(&o);
+      }
+      const std::uint32_t stamp = hierarchy_stamp(*p->owner);
+      if (stamp == p->stamp) continue;
+      p->stamp = stamp;
+      if (p->kind == PhysicsProxy::Kind::Body) {
+        const btTransform pose = world_pose(*p->owner);
+        o.setWorldTransform(pose);
+        o.setInterpolationWorldTransform(pose);
+        o.activate(true);
+        if (p->body->is_kinematic()) world.updateSingleAabb(&o);
+      } else {
+        const btTransform pose = collider_pose(*p);
+        o.setWorldTransform(pose);
+        o.setInterpolationWorldTransform(pose);
+        world.updateSingleAabb(&o);
+      }
+    }
+  }
+
+  void write_back() {
+    for (PhysicsProxy* p : proxies) {
+      if (p->kind != PhysicsProxy::Kind::Body || !p->dynamic) continue;
+      const btCollisionObject& o = *p->object;
+      if (!o.isActive()) continue;
+      const btTransform& t = o.getWorldTransform();
+      p->owner->transform().set_position_and_rotation(to_vec(t.getOrigin()),
+                                                      to_quat(t.getRotation()));
+      p->stamp = hierarchy_stamp(*p->owner);
+    }
+  }
+
+  // Callback of a sweep against one object.
+  struct SweepHit : btCollisionWorld::ConvexResultCallback {
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+      if (r.m_hitFraction < m_closestHitFraction) {
+        m_closestHitFraction = r.m_hitFraction;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      }
+      return m_closestHitFraction;
+    }
+  };
+
+  // Every solid object a trigger body's sphere crossed.
+  struct SweepAll : btCollisionWorld::ConvexResultCallback {
+    Impl* impl = nullptr;
+    PhysicsProxy* mover = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const PhysicsProxy* other =
+          proxy_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return other && !other->trigger && impl->may_meet(*mover, *other);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+      PhysicsProxy* other = proxy_of(r.m_hitCollisionObject);
+      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+      impl->add_contact(*mover, mover->colliders[0], *other, other->collider_at(child), true,
+                        to_vec(r.m_hitPointLocal), to_vec(r.m_hitNormalLocal));
+      return 1;  // keep going: every crossed object counts
+    }
+  };
+
+  // Bodies that moved further than their own size in this step are swept
+  // along their path against triggers, which continuous collision ignores.
+  void sweep_fast_bodies() {
+    for (PhysicsProxy* p : proxies) {
+      if (p->kind != PhysicsProxy::Kind::Body || !p->dynamic || p->colliders.empty()) continue;
+      const btVector3 to = p->object->getWorldTransform().getOrigin();
+      const btVector3 from = p->prev_position;
+      if ((to - from).length2() <= btScalar(p->sweep_threshold * p->sweep_threshold)) continue;
+      btSphereShape sphere(p->sweep_radius);
+      btTransform a, b;
+      a.setIdentity();
+      b.setIdentity();
+      a.setOrigin(from);
+      b.setOrigin(to);
+      const btVector3 r(p->sweep_radius, p->sweep_radius, p->sweep_radius);
+      btVector3 lo = from, hi = from;
+      lo.setMin(to);
+      hi.setMax(to);
+      lo -= r;
+      hi += r;
+      for (PhysicsProxy* t : triggers) {
+        if (t == p || !may_meet(*p, *t)) continue;
+        const btBroadphaseProxy* bp = t->object->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(lo, hi, bp->m_aabbMin, bp->m_aabbMax)) continue;
+        SweepHit hit;
+        btCollisionWorld::objectQuerySingle(&sphere, a, b, t->object.get(),
+                                            t->object->getCollisionShape(),
+                                            t->object->getWorldTransform(), hit, 0);
+        if (hit.hasHit())
+          add_contact(*p, p->colliders[0], *t, t->collider_at(hit.child), true, Vec3(0), Vec3(0));
+      }
+      if (p->trigger) {
+        SweepAll all;
+        all.impl = this;
+        all.mover = p;
+        world.convexSweepTest(&sphere, a, b, all);
+      }
+    }
+  }
+
+  void add_contact(const PhysicsProxy& pa, Collider* ca, const PhysicsProxy& pb, Collider* cb,
+                   bool trigger, const Vec3& point, const Vec3& normal_on_b) {
+    if (!ca || !cb || ca == cb) return;
+    if (!trigger && !pa.dynamic && !pb.dynamic) return;
+    const std::uint64_t key = pair_key(*ca, *cb);
+    current.push_back(key);
+    if (std::binary_search(previous.begin(), previous.end(), key)) return;
+    for (const Event& e : events)
+      if ((e.a == ca->handle() && e.b == cb->handle()) ||
+          (e.a == cb->handle() && e.b == ca->handle()))
+        return;
+    Event e;
+    e.a = ca->handle();
+    e.b = cb->handle();
+    e.trigger = trigger;
+    e.point = point;
+    e.normal_on_b = normal_on_b;
+    e.velocity_a = velocity_before(pa);
+    e.velocity_b = velocity_before(pb);
+    events.push_back(e);
+  }
+
+  static Vec3 velocity_before(const PhysicsProxy& p) {
+    if (p.kind == PhysicsProxy::Kind::Body) return to_vec(p.prev_velocity);
+    if (p.kind == PhysicsProxy::Kind::Follower && p.body && p.body->proxy_)
+      return to_vec(p.body->proxy_->prev_velocity);
+    return Vec3(0);
+  }
+
+  void collect_contacts() {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const int points = m->getNumContacts();
+      if (points == 0) continue;
+      PhysicsProxy* pa = proxy_of(m->getBody0());
+      PhysicsProxy* pb = proxy_of(m->getBody1());
+      if (!pa || !pb) continue;
+      const bool trigger = pa->trigger || pb->trigger;
+      const bool single = pa->colliders.size() <= 1 && pb->colliders.size() <= 1;
+      int deepest = -1;
+      for (int k = 0; k < points; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        if (pt.getDistance() > kTouchDistance) continue;
+        if (single) {
+          if (deepest < 0 || pt.getDistance() < m->getContactPoint(deepest).getDistance())
+            deepest = k;
+          continue;
+        }
+        add_contact(*pa, pa->collider_at(pt.m_index0), *pb, pb->collider_at(pt.m_index1), trigger,
+                    to_vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5),
+                    to_vec(pt.m_normalWorldOnB));
+      }
+      if (deepest >= 0) {
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        add_contact(*pa, pa->collider_at(0), *pb, pb->collider_at(0), trigger,
+                    to_vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5),
+                    to_vec(pt.m_normalWorldOnB));
+      }
+    }
+  }
+
+  static GameObject& reported_object(Collider& c) {
+    RigidBody* rb = c.attached_rigidbody();
+    return rb ? rb->game_object() : c.game_object();
+  }
+
+  // Calls `fn` on every live component of the collider's object and, for a
+  // collider following a body from a child object, of the body's object.
+  // Stops as soon as either collider of the pair is gone or disabled.
+  template <class Fn>
+  void deliver(Handle self, Handle other, Fn fn) {
+    auto alive = [&] {
+      auto* a = Ref<Collider>::from_handle(self).get();
+      auto* b = Ref<Collider>::from_handle(other).get();
+      return a && b && a->is_live() && b->is_live();
+    };
+    if (!alive()) return;
+    Collider* c = Ref<Collider>::from_handle(self).get();
+    GameObject* first = &c->game_object();
+    RigidBody* rb = c->attached_rigidbody();
+    GameObject* second = rb && &rb->game_object() != first ? &rb->game_object() : nullptr;
+    for (GameObject* o : {first, second}) {
+      if (!o) continue;
+      for (std::size_t i = 0; i < o->components().size(); ++i) {
+        if (!alive()) return;
+        Component* comp = o->components()[i].get();
+        if (comp->is_live()) fn(*comp, *Ref<Collider>::from_handle(other).get());
+      }
+    }
+  }
+
+  void dispatch_events() {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const Event e = events[i];
+      if (e.trigger) {
+        auto trig = [](Component& comp, Collider& other) { comp.on_trigger_enter(other); };
+        deliver(e.a, e.b, trig);
+        deliver(e.b, e.a, trig);
+      } else {
+        auto collide_with = [](const Vec3& point, const Vec3& normal, const Vec3& relative) {
+          return [=](Component& comp, Collider& other) {
+            Collision c;
+            c.collider = &other;
+            c.rigidbody = other.attached_rigidbody();
+            c.game_object = &reported_object(other);
+            c.transform = &c.game_object->transform();
+            c.point = point;
+            c.normal = normal;
+            c.relative_velocity = relative;
+            comp.on_collision_enter(c);
+          };
+        };
+        deliver(e.a, e.b, collide_with(e.point, e.normal_on_b, e.velocity_a - e.velocity_b));
+        deliver(e.b, e.a, collide_with(e.point, -e.normal_on_b, e.velocity_b - e.velocity_a));
+      }
+    }
+    events.clear();
+  }
+
+  void step(float dt) {
+    sync_in(false);
+    for (PhysicsProxy* p : proxies) {
+      if (btRigidBody* rb = p->rigid()) {
+        p->prev_position = rb->getWorldTransform().getOrigin();
+        p->prev_velocity = rb->getLinearVelocity();
+      }
+    }
+    // maxSubSteps 0: exactly one internal step of dt, no interpolation.
+    world.stepSimulation(btScalar(dt), 0, btScalar(dt));
+    write_back();
+    sync_in(true);
+    current.clear();
+    events.clear();
+    collect_contacts();
+    sweep_fast_bodies();
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    previous.swap(current);
+    dispatch_events();
+  }
+
+  // --------------------------------------------------------------- queries
+
+  static void fill_hit(RaycastHit* hit, PhysicsProxy& p, int child, const btVector3& point,
+                       const btVector3& normal, float distance) {
+    if (!hit) return;
+    Collider* c = p.collider_at(p.compound ? child : 0);
+    hit->point = to_vec(point);
+    hit->normal = glm::normalize(to_vec(normal));
+    hit->distance = distance;
+    hit->collider = c;
+    hit->rigidbody = p.body;
+    hit->game_object = c ? &reported_object(*c) : p.owner;
+    hit->transform = &hit->game_object->transform();
+  }
+
+  struct RayHit : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o->hasContactResponse() && RayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+      const btScalar f = ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+      if (r.m_hitFraction <= m_closestHitFraction)
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return f;
+    }
+  };
+
+  struct SphereHit : btCollisionWorld::ClosestConvexResultCallback {
+    using ClosestConvexResultCallback::ClosestConvexResultCallback;
+    int child = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o->hasContactResponse() && ConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normal_in_world) override {
+      const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+      if (r.m_hitFraction <= m_closestHitFraction)
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return f;
+    }
+  };
+};
+
+// ------------------------------------------------------------- the service
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::fixed_step(Engine&, float dt) {
+  impl_->step(dt);
+}
+
+Vec3 PhysicsWorld::gravity() const {
+  return to_vec(impl_->world.getGravity());
+}
+
+void PhysicsWorld::set_gravity(const Vec3& g) {
+  impl_->world.setGravity(to_bt(g));
+  for (PhysicsProxy* p : impl_->proxies)
+    if (p->kind == PhysicsProxy::Kind::Body && p->body->use_gravity()) {
+      p->rigid()->setGravity(to_bt(g));
+      p->rigid()->activate(true);
+    }
+}
+
+void PhysicsWorld::set_layers_collide(int a, int b, bool on) {
+  assert(a >= 0 && a < 32 && b >= 0 && b < 32);
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  auto set = [&](int x, int y) {
+    if (on)
+      impl_->collide[x] |= 1u << y;
+    else
+      impl_->collide[x] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+  // Pairs already made under the old rule are dropped and made again.
+  for (PhysicsProxy* p : impl_->proxies) impl_->world.refreshBroadphaseProxy(p->object.get());
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->collide[a] >> b) & 1u;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                           RaycastHit* hit, std::uint32_t layer_mask) {
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(max_distance > 0) || !std::isfinite(len)) return false;
+  // Bullet casts segments; an endless ray is a very long one.
+  const float reach = std::min(max_distance, 1.0e5f);
+  const btVector3 from = to_bt(origin);
+  const btVector3 to = to_bt(origin + direction / len * reach);
+  Impl::RayHit cb(from, to);
+  cb.m_collisionFilterGroup = -1;
+  cb.m_collisionFilterMask = static_cast<int>(layer_mask);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  Impl::fill_hit(hit, *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
+                 cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
+  return true;
+}
+
+bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
+                            std::uint32_t layer_mask) {
+  const Vec3 d = to - from;
+  return raycast(from, d, glm::length(d), hit, layer_mask);
+}
+
+bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
+                               float max_distance, RaycastHit* hit, std::uint32_t layer_mask) {
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(max_distance > 0) || !(radius > 0) || !std::isfinite(len)) return false;
+  const float reach = std::min(max_distance, 1.0e5f);
+  btTransform a, b;
+  a.setIdentity();
+  b.setIdentity();
+  a.setOrigin(to_bt(origin));
+  b.setOrigin(to_bt(origin + direction / len * reach));
+  btSphereShape sphere(radius);
+  Impl::SphereHit cb(a.getOrigin(), b.getOrigin());
+  cb.m_collisionFilterGroup = -1;
+  cb.m_collisionFilterMask = static_cast<int>(layer_mask);
+  impl_->world.convexSweepTest(&sphere, a, b, cb);
+  if (!cb.hasHit()) return false;
+  Impl::fill_hit(hit, *proxy_of(cb.m_hitCollisionObject), cb.child, cb.m_hitPointWorld,
+                 cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
+  return true;
+}
+
+void PhysicsWorld::sync_transforms() {
+  impl_->sync_in(false);
+}
+
+int PhysicsWorld::body_count() const {
+  return impl_->body_count;
+}
+int PhysicsWorld::collider_object_count() const {
+  return static_cast<int>(impl_->proxies.size());
+}
+
+void PhysicsWorld::refresh(GameObject& object) {
+  impl_->refresh(object);
+  if (RigidBody* rb = object.get_component<RigidBody>()) {
+    (void)rb;
+    impl_->refresh_children(object);
+  }
+}
+
+void PhysicsWorld::collider_gone(Collider& collider) {
+  impl_->forget_pairs_of(collider);
+  if (collider.proxy_) impl_->refresh(*collider.proxy_->owner);
+  collider.proxy_ = nullptr;
+  collider.world_ = nullptr;
+}
+
+void PhysicsWorld::body_gone(RigidBody& body) {
+  if (!body.proxy_) return;
+  GameObject& o = body.game_object();
+  impl_->refresh(o);
+  impl_->refresh_children(o);
+}
+
+void PhysicsWorld::body_settings_changed(RigidBody& body) {
+  if (body.proxy_) impl_->apply_settings(*body.proxy_, body);
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// The physics world: rigid bodies and colliders simulated by Bullet, contact
+// events, and ray, line and sphere casts. One per engine:
+// `engine.service<PhysicsWorld>()`.
+//
+// Each fixed step (after the fixed-step callbacks):
+//  1. transforms moved by code since the last step move their bodies and
+//     colliders (teleports; velocities are kept);
+//  2. Bullet advances exactly one internal step of the fixed step's length,
+//     so a run with the same scene and inputs repeats exactly;
+//  3. the new poses of moving bodies are written to their transforms;
+//  4. pairs of colliders that began touching in this step are collected, then
+//     reported: on_trigger_enter (when either collider is a trigger) or
+//     on_collision_enter (when at least one side is a dynamic body) to the
+//     live components of both objects (and of the body's object, for a
+//     collider on a child of a body). A pair that stays in contact reports
+//     nothing more; a collider that is disabled or removed leaves its pairs,
+//     and one disabled or removed by an earlier callback of the same step
+//     gets no further reports.
+//
+// Fast bodies do not pass through thin things: dynamic bodies use Bullet's
+// continuous collision against solids, and a body that moved further than its
+// own size in a step is swept along its path against trigger volumes (and, if
+// it is a trigger itself, against everything), so a bullet reports the target
+// it crossed in one step.
+//
+// Filtering: two colliders meet when the layers of their objects collide
+// (all pairs by default). Two static colliders never meet, nor do the
+// colliders of one body.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/subsystem.h"
+#include "platform/math/rotation.h"
+#include "platform/physics/collision.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Collider;
+class RigidBody;
+struct PhysicsProxy;
+
+class PhysicsWorld : public Subsystem {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  // Runs before other services in the fixed phase, so that everything that
+  // reads poses after a step sees them updated.
+  int order() const override { return -100; }
+  void fixed_step(Engine& engine, float dt) override;
+
+  // World gravity in metres per second squared; (0, -9.81, 0) unless set.
+  Vec3 gravity() const;
+  void set_gravity(const Vec3& g);
+
+  // Layer collision matrix (layers 0..31, symmetric).
+  void set_layers_collide(int a, int b, bool collide);
+  bool layers_collide(int a, int b) const;
+
+  // Casts against solid colliders whose object's layer is in `layer_mask`.
+  // TRIGGER VOLUMES ARE NEVER HIT by these queries. They see the world as the
+  // last fixed step left it, together with colliders made since and bodies
+  // moved through RigidBody; a transform moved by code this frame reaches
+  // the casts after sync_transforms() or the next fixed step.
+  // Each returns true and fills `hit` (which may be null) with the nearest
+  // hit. `direction` need not be unit length; a zero direction hits nothing.
+  bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit* hit,
+               std::uint32_t layer_mask = ~0u);
+  bool linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, std::uint32_t layer_mask = ~0u);
+  // A sphere of `radius` moved from `origin` along `direction`; the hit's
+  // distance is how far the sphere's centre travelled.
+  bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
+                   RaycastHit* hit, std::uint32_t layer_mask = ~0u);
+
+  // Applies code-made transform changes to bodies and colliders now (the
+  // fixed step does this itself).
+  void sync_transforms();
+
+  // Counts for tests and tools.
+  int body_count() const;
+  int collider_object_count() const;  // Bullet objects, bodies included
+
+  // Used by RigidBody and Collider when they go live, change or go.
+  void refresh(GameObject& object);
+  void collider_gone(Collider& collider);
+  void body_gone(RigidBody& body);
+  void body_settings_changed(RigidBody& body);
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
