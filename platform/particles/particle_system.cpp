@@ -1,5 +1,6 @@
 #include "platform/particles/particle_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -130,9 +131,11 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* world) {
   }
 
   if (playing_) {
-    const bool in_cycle = main_.loop || time_ < main_.duration;
-    if (in_cycle && emission_.enabled && emission_.rate_over_time > 0) {
-      emit_carry_ += emission_.rate_over_time * dt;
+    // A non-looping system emits only for the part of the step that falls
+    // within its duration.
+    const float emitting = main_.loop ? dt : std::clamp(main_.duration - time_, 0.0f, dt);
+    if (emitting > 0 && emission_.enabled && emission_.rate_over_time > 0) {
+      emit_carry_ += emission_.rate_over_time * emitting;
       const float whole = std::floor(emit_carry_);
       emit_carry_ -= whole;
       // While the system is full, the emission that does not fit is lost
