@@ -13,6 +13,7 @@
 // (compare the engine figure with the raw one).
 
 #include <benchmark/benchmark.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -341,6 +342,8 @@ void BM_RawBulletRaycast(benchmark::State& state) {
       const Vec3 t = f + rays().dir[i] * 100.0f;
       btVector3 from(f.x, f.y, f.z), to(t.x, t.y, t.z);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      // The same exact ray test as the engine's casts, for a fair baseline.
+      cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       world.rayTest(from, to, cb);
       hits += cb.hasHit();
     }

@@ -45,6 +45,9 @@ enum CallbackBits : std::uint32_t {
   kCallUpdate = 1u << 0,
   kCallFixedUpdate = 1u << 1,
   kCallLateUpdate = 1u << 2,
+  // Takes the animator's root motion itself (overrides on_root_motion), so
+  // the animator leaves the transform alone.
+  kCallRootMotion = 1u << 3,
 };
 
 class Component : public Object {
@@ -63,6 +66,8 @@ class Component : public Object {
   // The registered class of this component, or null for a class that was
   // never registered (tests may use such classes).
   const ComponentClass* component_class() const { return class_; }
+  // The CallbackBits of the callbacks this component's class overrides.
+  std::uint32_t callbacks() const { return callbacks_; }
   std::string_view type_name() const;
 
   // Named delayed calls: runs the registered operation `name` of this
@@ -123,6 +128,8 @@ constexpr std::uint32_t callback_bits_of() {
     bits |= kCallFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::on_late_update), void (Component::*)()>)
     bits |= kCallLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::on_root_motion), void (Component::*)()>)
+    bits |= kCallRootMotion;
   return bits;
 }
 

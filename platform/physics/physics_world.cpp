@@ -7,6 +7,7 @@
 //  - queries
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cassert>
@@ -717,6 +718,10 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
   const btVector3 to = to_bt(origin + direction / len * reach);
   Impl::RayHit cb(from, to);
   cb.mask = layer_mask;
+  // Bullet's default ray-versus-convex test misses a segment that starts
+  // within the shape's collision margin of a face (a particle one short step
+  // in front of a wall); the GJK cast is exact there.
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   Impl::fill_hit(hit, *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,

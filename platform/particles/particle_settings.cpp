@@ -1,0 +1,103 @@
+#include "platform/particles/particle_settings.h"
+
+#include <variant>
+
+namespace engine {
+
+namespace {
+
+// One scene key of a settings group and the member it sets.
+template <class S>
+struct Key {
+  const char* name;
+  std::variant<float S::*, int S::*, bool S::*> member;
+};
+
+template <class S, std::size_t N>
+void read_group(const Json& j, S& v, LoadContext& ctx, const Key<S> (&keys)[N]) {
+  if (!j.is_object()) detail::expected("an object of settings", j);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const Key<S>* key = nullptr;
+    for (const Key<S>& k : keys)
+      if (it.key() == k.name) key = &k;
+    if (!key) throw LoadError("unknown key \"" + it.key() + "\"");
+    try {
+      std::visit(
+          [&](auto member) {
+            FieldCodec<std::remove_reference_t<decltype(v.*member)>>::read(*it, v.*member, ctx);
+          },
+          key->member);
+    } catch (const LoadError& e) {
+      throw LoadError(it.key() + ": " + e.what());
+    }
+  }
+}
+
+template <class S, std::size_t N>
+Json write_group(const S& v, SaveContext& ctx, const Key<S> (&keys)[N]) {
+  Json j = Json::object();
+  for (const Key<S>& k : keys)
+    std::visit(
+        [&](auto member) {
+          j[k.name] = FieldCodec<std::remove_cvref_t<decltype(v.*member)>>::write(v.*member, ctx);
+        },
+        k.member);
+  return j;
+}
+
+using M = ParticleMainSettings;
+const Key<M> kMain[] = {
+    {"duration", &M::duration},
+    {"loop", &M::loop},
+    {"startLifetime", &M::start_lifetime},
+    {"startSpeed", &M::start_speed},
+    {"startSize", &M::start_size},
+    {"maxParticles", &M::max_particles},
+    {"gravityModifier", &M::gravity_modifier},
+    {"playOnAwake", &M::play_on_awake},
+};
+using E = ParticleEmissionSettings;
+const Key<E> kEmission[] = {{"enabled", &E::enabled}, {"rateOverTime", &E::rate_over_time}};
+using Sh = ParticleShapeSettings;
+const Key<Sh> kShape[] = {
+    {"enabled", &Sh::enabled}, {"angle", &Sh::angle}, {"radius", &Sh::radius}};
+using C = ParticleCollisionSettings;
+const Key<C> kCollision[] = {{"enabled", &C::enabled},
+                             {"collidesWith", &C::collides_with},
+                             {"sendCollisionMessages", &C::send_collision_messages}};
+
+}  // namespace
+
+void FieldCodec<M>::read(const Json& j, M& v, LoadContext& ctx) {
+  read_group(j, v, ctx, kMain);
+  if (v.max_particles < 0) throw LoadError("maxParticles: must not be negative");
+  if (v.start_lifetime < 0) throw LoadError("startLifetime: must not be negative");
+  if (v.duration <= 0) throw LoadError("duration: must be greater than 0");
+}
+Json FieldCodec<M>::write(const M& v, SaveContext& ctx) {
+  return write_group(v, ctx, kMain);
+}
+
+void FieldCodec<E>::read(const Json& j, E& v, LoadContext& ctx) {
+  read_group(j, v, ctx, kEmission);
+  if (v.rate_over_time < 0) throw LoadError("rateOverTime: must not be negative");
+}
+Json FieldCodec<E>::write(const E& v, SaveContext& ctx) {
+  return write_group(v, ctx, kEmission);
+}
+
+void FieldCodec<Sh>::read(const Json& j, Sh& v, LoadContext& ctx) {
+  read_group(j, v, ctx, kShape);
+}
+Json FieldCodec<Sh>::write(const Sh& v, SaveContext& ctx) {
+  return write_group(v, ctx, kShape);
+}
+
+void FieldCodec<C>::read(const Json& j, C& v, LoadContext& ctx) {
+  read_group(j, v, ctx, kCollision);
+}
+Json FieldCodec<C>::write(const C& v, SaveContext& ctx) {
+  return write_group(v, ctx, kCollision);
+}
+
+}  // namespace engine
