@@ -15,11 +15,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
-#include "platform/host/app_settings.h"
+#include "platform/core/app_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/vehicles/aeroplane.h"
+#include "platform/vehicles/aeroplane_controller.h"
+#include "platform/vehicles/aeroplane_user_input.h"
 
 ENGINE_REGISTER_COMPONENT(GameManager);
 
@@ -143,7 +144,7 @@ void GameManager::on_start() {
   }
   if (health > 0) {
     if (playerHealthSlider) {
-      playerHealthSlider->set_max_value(health);
+      playerHealthSlider->max_value = health;
       playerHealthSlider->set_value(health);
     }
     playerHealth = health;
@@ -186,7 +187,7 @@ void GameManager::ReducePlayerHealth(float damage) {
 
   if (playerHealth <= 0 && deadOnce) RunDeathSequence();
 
-  if (engine::AppSettings::is_phone() && playerHealth < 10 && callHealthOnce) {
+  if (engine().service<engine::AppSettings>().is_phone() && playerHealth < 10 && callHealthOnce) {
     callHealthOnce = false;
     if (UIRef) UIRef->ShowHealthPopUp();
   }
@@ -252,7 +253,7 @@ void GameManager::LoseDelay() {
 
 void GameManager::DisablePlaneControls() {
   GameObject* body = active_Player.get();
-  auto* input = body ? body->get_component<engine::AeroplaneUserControl>() : nullptr;
+  auto* input = body ? body->get_component<engine::AeroplaneUserInput>() : nullptr;
   if (!input) return;  // not flying
   if (auto* flight = body->get_component<engine::AeroplaneController>()) flight->set_enabled(false);
   input->set_enabled(false);

@@ -11,11 +11,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
-#include "platform/host/app_settings.h"
+#include "platform/core/app_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "platform/vehicles/aeroplane.h"
-#include "platform/vehicles/car.h"
+#include "platform/vehicles/aeroplane_audio.h"
+#include "platform/vehicles/aeroplane_controller.h"
+#include "platform/vehicles/car_controller.h"
 
 ENGINE_REGISTER_COMPONENT(UIManager1);
 
@@ -32,6 +33,12 @@ engine::SettingsStore& store() {
 
 void set_active(const engine::Ref<GameObject>& o, bool active) {
   if (GameObject* p = o.get()) p->set_active(active);
+}
+
+// The plane's wind, then its engine.
+void MutePlane(engine::AeroplaneAudio& audio, bool mute) {
+  if (engine::AudioSource* wind = audio.wind_source.get()) wind->set_mute(mute);
+  if (engine::AudioSource* sound = audio.engine_source.get()) sound->set_mute(mute);
 }
 
 void show_number(const engine::Ref<engine::Text>& text, int value) {
@@ -235,7 +242,7 @@ void UIManager1::StopAllAudios() {
   }
   if (body && body->get_component<engine::AeroplaneController>()) {
     if (GameObject* plane = gm->player_plane.get())
-      if (auto* audio = plane->get_component<engine::AeroplaneAudio>()) audio->set_muted(true);
+      if (auto* audio = plane->get_component<engine::AeroplaneAudio>()) MutePlane(*audio, true);
   }
 }
 
@@ -249,7 +256,7 @@ void UIManager1::ResumeAllAudios() {
   if (car && car->get_component<engine::CarController>()) set_active(car_aud, true);
   if (body && body->get_component<engine::AeroplaneController>()) {
     if (GameObject* plane = gm->player_plane.get())
-      if (auto* audio = plane->get_component<engine::AeroplaneAudio>()) audio->set_muted(false);
+      if (auto* audio = plane->get_component<engine::AeroplaneAudio>()) MutePlane(*audio, false);
   }
 }
 
@@ -450,7 +457,7 @@ void UIManager1::ShowTimePopUp() {
 }
 
 void UIManager1::ShowRewardedVideoForHealth() {
-  if (!engine::AppSettings::is_phone()) return;
+  if (!engine().service<engine::AppSettings>().is_phone()) return;
   set_active(moreHealthDailog, false);
   engine::Time::set_time_scale(1);
 }
