@@ -343,8 +343,8 @@ void UIManager1::Next_Level() {
 
 engine::Routine UIManager1::Loading(std::string LevelName) {
   asyncLevelLoad = engine().load_scene_async(LevelName);
-  std::shared_ptr<engine::SceneLoad> load = asyncLevelLoad;
-  co_await engine::wait_until([load] { return load->done; });
+  // The routine ends with this component when the new scene replaces it.
+  co_await engine::wait_until([this] { return asyncLevelLoad && asyncLevelLoad->done; });
 }
 
 // ---------------------------------------------------------------------------

@@ -71,7 +71,8 @@ TEST_F(RecordsTest, StartNextSceneGoesToTheMainMenuAfterItsGameTime) {
   engine().clock().set_time_scale(1);
   engine().run_seconds(5.5, 0.25f);
   EXPECT_EQ(engine().active_scene_name(), "Splash");
-  engine().run_seconds(0.5, 0.25f);
+  engine().run_seconds(0.5, 0.25f);  // 6 s: the load is asked for
+  engine().step(0.25f);              // and replaces the scene at the end of the next frame
   EXPECT_EQ(engine().active_scene_name(), "MainMenu");
 }
 

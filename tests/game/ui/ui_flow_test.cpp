@@ -22,8 +22,8 @@ TEST_F(UiFlowTest, InstructionsAreTypedOneCodePointAtATime) {
   const int n = 5;
   const double last = 0.01 + 0.1 * (n - 1);
   const std::string path = "Canvas/MissionDialog/MissionText";
-  // Set-up ran in the first frame (0.02 s of game time).
-  seconds(last - 0.02 - 0.005, 0.001f);
+  // Set-up ran in the first frame; the clock has not moved since.
+  seconds(last - 0.005, 0.001f);
   EXPECT_EQ(text(path), "飞到停机");
   EXPECT_EQ(sounds(AudioEventKind::Play, path, "typing"), n - 1);
   seconds(0.01, 0.001f);
@@ -35,9 +35,9 @@ TEST_F(UiFlowTest, InstructionsAreTypedOneCodePointAtATime) {
 
 TEST_F(UiFlowTest, TypingWaitsWhilePaused) {
   start({{"CurrentLevel", 3}});
-  click("Canvas/HUD/Pause");
+  click("Canvas/HUD/Pause");  // in the frame after the first character
   seconds(5);
-  EXPECT_EQ(text("Canvas/MissionDialog/MissionText"), "");
+  EXPECT_EQ(text("Canvas/MissionDialog/MissionText"), "L");
   click("Canvas/PauseDialog/Resume");
   seconds(1);
   EXPECT_EQ(text("Canvas/MissionDialog/MissionText"), "Level 3");
