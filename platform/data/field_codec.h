@@ -202,8 +202,27 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
-// std::vector<bool> has no element references; lists of flags are rare
-// enough to be read as ints.
+// std::vector<bool> has no element references, so lists of flags get their
+// own codec: [true, false, ...].
+template <>
+struct FieldCodec<std::vector<bool>> {
+  static const char* kind() { return "list of bool"; }
+  static void read(const Json& j, std::vector<bool>& v, LoadContext&) {
+    if (!j.is_array()) detail::expected("a list", j);
+    v.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_boolean())
+        throw LoadError("element " + std::to_string(i) + ": expected true or false, got " +
+                        detail::json_type_name(j[i]));
+      v.push_back(j[i].get<bool>());
+    }
+  }
+  static Json write(const std::vector<bool>& v, SaveContext&) {
+    Json a = Json::array();
+    for (bool b : v) a.push_back(b);
+    return a;
+  }
+};
 
 // References to objects (a transform reference is an object reference too).
 Json write_object_ref(const GameObject* o, SaveContext& ctx);

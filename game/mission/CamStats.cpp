@@ -1,0 +1,3 @@
+#include "game/mission/CamStats.h"
+
+ENGINE_REGISTER_COMPONENT(CamStats);

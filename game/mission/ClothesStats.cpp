@@ -1,0 +1,3 @@
+#include "game/mission/ClothesStats.h"
+
+ENGINE_REGISTER_COMPONENT(ClothesStats);

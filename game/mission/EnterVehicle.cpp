@@ -1,0 +1,49 @@
+#include "game/mission/EnterVehicle.h"
+
+#include <string>
+
+#include "game/mission/GameManager.h"
+#include "game/ui/UIManager1.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+
+ENGINE_REGISTER_COMPONENT(EnterVehicle);
+
+namespace {
+
+// The control switch belongs to the interface controller; it is reached by
+// name so that a controller without it says so instead of failing quietly.
+void activate_control(GameManager& gm, int controlNum) {
+  UIManager1* ui = gm.UIRef.get();
+  if (!ui) return;
+  std::string error;
+  if (!engine::Registry::call(*ui, "ActivateControl", controlNum, &error))
+    engine::Log::warning("EnterVehicle: " + error);
+}
+
+// Moves the vehicle onto the current objective (position only) and completes
+// the objective, when the objective's object carries `expected` as its name.
+void complete_if_named(GameManager& gm, const char* expected, engine::GameObject* vehicle) {
+  engine::GameObject* objective = gm.activeObjective.get();
+  if (!objective || objective->name() != expected) return;
+  const int i = gm.current_Objective;
+  if (vehicle && i >= 0 && i < static_cast<int>(gm.objectives.size()) && gm.objectives[i])
+    vehicle->transform().set_position(gm.objectives[i]->transform().position());
+  gm.UpdateObjective();
+}
+
+}  // namespace
+
+void EnterVehicle::on_trigger_enter(engine::Collider& other) {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  const engine::GameObject& vehicle = other.game_object();
+  if (vehicle.compare_tag("Car")) {
+    activate_control(*gm, 1);
+    complete_if_named(*gm, "EnterCar", gm->player_car.get());
+  } else if (vehicle.compare_tag("Plane")) {
+    activate_control(*gm, 2);
+    complete_if_named(*gm, "Fly", gm->player_plane.get());
+  }
+}

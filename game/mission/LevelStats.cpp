@@ -1,0 +1,3 @@
+#include "game/mission/LevelStats.h"
+
+ENGINE_REGISTER_COMPONENT(LevelStats);

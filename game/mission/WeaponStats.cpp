@@ -1,0 +1,3 @@
+#include "game/mission/WeaponStats.h"
+
+ENGINE_REGISTER_COMPONENT(WeaponStats);

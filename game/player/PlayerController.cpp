@@ -1,0 +1,3 @@
+#include "game/player/PlayerController.h"
+
+ENGINE_REGISTER_COMPONENT(PlayerController);

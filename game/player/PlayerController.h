@@ -1,0 +1,15 @@
+#pragma once
+// The soldier's aiming and firing on a walking body (the soldier, and the robot the plane turns
+// into).
+//
+// Only the component itself exists so far: the mission controller finds it on
+// a body and switches it off when the player dies. Its fields and behaviour
+// are not built yet.
+
+#include "platform/core/component.h"
+#include "platform/data/registry.h"
+
+class PlayerController : public engine::Component {
+ public:
+  static void describe(engine::ClassBuilder<PlayerController>&) {}
+};

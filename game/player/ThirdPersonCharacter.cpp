@@ -1,0 +1,3 @@
+#include "game/player/ThirdPersonCharacter.h"
+
+ENGINE_REGISTER_COMPONENT(ThirdPersonCharacter);

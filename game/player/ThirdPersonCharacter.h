@@ -1,0 +1,14 @@
+#pragma once
+// The walking locomotion of the soldier and the robot.
+//
+// Only the component itself exists so far: the mission controller finds it on
+// a body and switches it off when the player dies. Its fields and behaviour
+// are not built yet.
+
+#include "platform/core/component.h"
+#include "platform/data/registry.h"
+
+class ThirdPersonCharacter : public engine::Component {
+ public:
+  static void describe(engine::ClassBuilder<ThirdPersonCharacter>&) {}
+};

@@ -1,0 +1,3 @@
+#include "game/player/ThirdPersonUserControl.h"
+
+ENGINE_REGISTER_COMPONENT(ThirdPersonUserControl);

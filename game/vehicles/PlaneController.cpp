@@ -1,0 +1,3 @@
+#include "game/vehicles/PlaneController.h"
+
+ENGINE_REGISTER_COMPONENT(PlaneController);
