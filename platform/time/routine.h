@@ -15,11 +15,13 @@
 // Write routines as member functions or free functions taking their values as
 // parameters (parameters are copied into the coroutine frame). Never as a
 // lambda with captures called on the spot: the captures live in the lambda
-// object, which is gone after the first wait.
+// object, which is gone after the first wait. Likewise keep temporaries that
+// have destructors out of co_await expressions (see wait_until).
 
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace engine {
 
@@ -77,8 +79,19 @@ inline WaitAwaiter wait_real_seconds(double seconds) {
   return {WaitKind::RealSeconds, seconds, {}};
 }
 // Waits until `condition` returns true, checked once per frame.
-inline WaitAwaiter wait_until(std::function<bool()> condition) {
-  return {WaitKind::Condition, 0, std::move(condition)};
+//
+// The compiler this game is built with (GCC 12) destroys a temporary twice
+// when it has a destructor and stands inside a co_await expression, so a
+// condition that owns something (a lambda capturing a shared_ptr) must be a
+// named local:
+//   auto done = [load] { return load->done; };
+//   co_await wait_until(done);
+// A lambda that captures only pointers or references can be written in place.
+template <class F>
+WaitAwaiter wait_until(F&& condition) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                "name a condition that owns something before waiting on it (see wait_until)");
+  return {WaitKind::Condition, 0, std::function<bool()>(std::forward<F>(condition))};
 }
 // Waits for the next frame.
 inline WaitAwaiter next_frame() {

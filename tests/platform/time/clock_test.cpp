@@ -165,5 +165,28 @@ TEST_F(ClockTest, WaitUntilASceneLoadFinishes) {
   EXPECT_EQ(engine().active_scene_index(), 0);
 }
 
+// A screen controller that leaves its scene: its routine waits on the load
+// that removes it.
+class Leaver : public Component {
+ public:
+  void on_start() override { start_routine(Leave()); }
+  Routine Leave() {
+    auto load = engine().load_scene_async("Next");
+    auto done = [load] { return load->done; };
+    co_await wait_until(done);
+  }
+};
+ENGINE_REGISTER_COMPONENT_AS(Leaver, "TestLeaver");
+
+TEST_F(ClockTest, ARoutineWaitingOnTheLoadThatRemovesItsOwnerGoesCleanly) {
+  write_scene("First",
+              R"({"objects": [{"name": "Menu", "components": [{"type": "TestLeaver"}]}]})");
+  write_scene("Next", R"({"objects": [{"name": "Arrived"}]})");
+  ASSERT_EQ(engine().load_scene_now("First"), "");
+  engine().run_frames(4, 0.02f);
+  EXPECT_NE(engine().find("Arrived"), nullptr);
+  EXPECT_EQ(engine().scheduler().live_routine_count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine
