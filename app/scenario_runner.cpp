@@ -39,12 +39,12 @@ std::string path_arg(const Json& step, const char* key) {
 
 engine::Arg arg_of(const Json& step) {
   const auto it = step.find("arg");
-  if (it == step.end() || it->is_null()) return {};
-  if (it->is_boolean()) return it->get<bool>();
-  if (it->is_number_integer()) return it->get<int>();
-  if (it->is_number()) return it->get<float>();
-  if (it->is_string()) return it->get<std::string>();
-  throw ScriptError("\"arg\" must be a number, bool or string");
+  if (it == step.end()) return {};
+  try {
+    return engine::read_arg(*it);
+  } catch (const engine::LoadError& e) {
+    throw ScriptError(std::string("\"arg\": ") + e.what());
+  }
 }
 
 engine::Component& component_at(engine::Engine& e, const Json& step, const char* path_key) {

@@ -5,18 +5,10 @@
 
 namespace engine {
 
-namespace {
-void collect(const GameObject& o, std::vector<Ref<Animator>>& out) {
-  if (!o.active_in_hierarchy()) return;
-  for (const auto& c : o.components())
-    if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->is_live()) out.emplace_back(a);
-  for (const GameObject* child : o.children()) collect(*child, out);
-}
-}  // namespace
-
 void AnimationSystem::rebuild(Engine& engine) {
   animators_.clear();
-  for (const GameObject* root : engine.roots()) collect(*root, animators_);
+  for (Animator* c : engine.find_objects_of_type<Animator>())
+    if (c->is_live()) animators_.emplace_back(c);
   dirty_ = false;
 }
 

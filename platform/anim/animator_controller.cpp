@@ -107,34 +107,6 @@ const char* mode_name(const AnimatorCondition& c, AnimatorParameterType type) {
   return "true";
 }
 
-Arg read_arg(const Json& j, const std::string& where) {
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) {
-    const auto v = j.get<std::int64_t>();
-    if (v < -2147483648LL || v > 2147483647LL) fail(where, "whole number out of 32-bit range");
-    return static_cast<int>(v);
-  }
-  if (j.is_number()) return detail::read_float(j);
-  if (j.is_string()) return j.get<std::string>();
-  fail(where, "expected a number, true/false or a string");
-}
-
-Json write_arg(const Arg& a) {
-  switch (arg_type_of(a)) {
-    case ArgType::Int:
-      return std::get<int>(a);
-    case ArgType::Float:
-      return std::get<float>(a);
-    case ArgType::Bool:
-      return std::get<bool>(a);
-    case ArgType::String:
-      return std::get<std::string>(a);
-    case ArgType::None:
-      break;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const char* parameter_type_name(AnimatorParameterType type) {
@@ -210,8 +182,11 @@ AnimatorController read_animator_controller(const Json& j) {
       e.time = get_float(events[k], "time", 0, ew);
       if (e.time < 0 || e.time > 1) fail(ew + ".time", "must be within 0..1");
       e.function = get_string(events[k], "function", ew);
-      if (events[k].contains("argument"))
-        e.argument = read_arg(events[k]["argument"], ew + ".argument");
+      if (events[k].contains("argument")) try {
+          e.argument = read_arg(events[k]["argument"]);
+        } catch (const LoadError& err) {
+          fail(ew + ".argument", err.what());
+        }
       st.events.push_back(std::move(e));
     }
     std::stable_sort(

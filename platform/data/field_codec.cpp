@@ -43,6 +43,38 @@ float read_float(const Json& j) {
 
 }  // namespace detail
 
+Arg read_arg(const Json& j) {
+  if (j.is_null()) return {};
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer() || j.is_number_unsigned()) {
+    const bool fits = j.is_number_integer()
+                          ? j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                j.get<std::int64_t>() <= std::numeric_limits<int>::max()
+                          : j.get<std::uint64_t>() <= 2147483647u;
+    if (!fits) detail::expected("a whole number in 32-bit range", j);
+    return static_cast<int>(j.get<std::int64_t>());
+  }
+  if (j.is_number()) return detail::read_float(j);
+  if (j.is_string()) return j.get<std::string>();
+  detail::expected("a number, true or false, or a string", j);
+}
+
+Json write_arg(const Arg& a) {
+  switch (arg_type_of(a)) {
+    case ArgType::Int:
+      return std::get<int>(a);
+    case ArgType::Float:
+      return std::get<float>(a);
+    case ArgType::Bool:
+      return std::get<bool>(a);
+    case ArgType::String:
+      return std::get<std::string>(a);
+    case ArgType::None:
+      break;
+  }
+  return nullptr;
+}
+
 Json write_object_ref(const GameObject* o, SaveContext& ctx) {
   return ctx.object_ref(o);
 }

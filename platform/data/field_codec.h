@@ -27,6 +27,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/registry_types.h"
 #include "platform/math/rotation.h"
 
 namespace engine {
@@ -85,6 +86,12 @@ Json write_vec(const glm::vec<N, float>& v) {
   return a;
 }
 }  // namespace detail
+
+// The argument of a named operation in data (a button's binding, an
+// animation event, a script): null, a bool, a whole number in 32-bit range,
+// a number or a string. Throws LoadError for anything else.
+Arg read_arg(const Json& j);
+Json write_arg(const Arg& a);
 
 template <>
 struct FieldCodec<bool> {

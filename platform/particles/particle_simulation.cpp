@@ -6,18 +6,10 @@
 
 namespace engine {
 
-namespace {
-void collect(const GameObject& o, std::vector<Ref<ParticleSystem>>& out) {
-  if (!o.active_in_hierarchy()) return;
-  for (const auto& c : o.components())
-    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->is_live()) out.emplace_back(p);
-  for (const GameObject* child : o.children()) collect(*child, out);
-}
-}  // namespace
-
 void ParticleSimulation::rebuild(Engine& engine) {
   systems_.clear();
-  for (const GameObject* root : engine.roots()) collect(*root, systems_);
+  for (ParticleSystem* c : engine.find_objects_of_type<ParticleSystem>())
+    if (c->is_live()) systems_.emplace_back(c);
   dirty_ = false;
 }
 

@@ -16,39 +16,6 @@ Component* find_receiver(GameObject& o, const std::string& component, const std:
   return nullptr;
 }
 
-Arg read_arg(const Json& j) {
-  if (j.is_null()) return {};
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer() || j.is_number_unsigned()) {
-    int i = 0;
-    struct NoContext : LoadContext {
-      Engine& engine() override { throw LoadError("no engine"); }
-      void resolve_object(const std::string&, std::function<void(GameObject&)>) override {}
-    } none;
-    FieldCodec<int>::read(j, i, none);
-    return i;
-  }
-  if (j.is_number()) return detail::read_float(j);
-  if (j.is_string()) return j.get<std::string>();
-  detail::expected("a number, true or false, or a string", j);
-}
-
-Json write_arg(const Arg& a) {
-  switch (arg_type_of(a)) {
-    case ArgType::Int:
-      return std::get<int>(a);
-    case ArgType::Float:
-      return std::get<float>(a);
-    case ArgType::Bool:
-      return std::get<bool>(a);
-    case ArgType::String:
-      return std::get<std::string>(a);
-    case ArgType::None:
-      break;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void BoundCall::run(const Arg& event_value) const {
