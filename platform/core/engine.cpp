@@ -1,5 +1,12 @@
 #include "platform/core/engine.h"
 
+// Index:
+//  - frames: the walk of per-frame lists and one step in its phases
+//  - lifecycle: live and dead components, activation, adoption, removal
+//  - finding: by name, path and tag
+//  - copies: templates and live objects
+//  - scenes: files, loads now and later, messages, services
+
 #include <algorithm>
 #include <cassert>
 
