@@ -9,6 +9,7 @@
 #include "game/player/ThirdPersonUserControl.h"
 #include "game/vehicles/PlaneController.h"
 #include "platform/anim/animator.h"
+#include "platform/camera/smooth_follow.h"
 #include "platform/vehicles/aeroplane_controller.h"
 #include "platform/vehicles/aeroplane_user_input.h"
 #include "tests/game/support/level_fixture.h"
@@ -241,6 +242,94 @@ TEST_F(MissionTest, DyingInThePlaneBlowsItUp) {
   EXPECT_FALSE(at("Player").get_component<PlayerController>()->enabled());
 }
 
+TEST_F(MissionTest, DyingInTheCarKillsTheHiddenSoldierWithoutABlast) {
+  start({{"CurrentLevel", 3}});
+  gm().active_Player = &at("PlayerCar");
+  at("Player").set_active(false);  // the soldier rides hidden
+  gm().ReducePlayerHealth(1000);
+  EXPECT_TRUE(active("PlayerCar"));
+  EXPECT_EQ(engine().find("Blast(Clone)"), nullptr);
+  EXPECT_EQ(engine().find("Blast"), nullptr);
+  GameObject& soldier = at("Player");
+  EXPECT_FLOAT_EQ(soldier.get_component<engine::Animator>()->get_layer_weight(1), 0);
+  EXPECT_FALSE(soldier.get_component<ThirdPersonUserControl>()->enabled());
+  EXPECT_FALSE(soldier.get_component<ThirdPersonCharacter>()->enabled());
+  EXPECT_FALSE(soldier.get_component<PlayerController>()->enabled());
+  seconds(3.1);
+  EXPECT_TRUE(active("Canvas/LoseDialog"));
+}
+
+TEST_F(MissionTest, ChecksAfterTheLastObjectiveFindNothing) {
+  start({{"CurrentLevel", 3}});
+  gm().UpdateObjective();  // the only objective: won 2 s later
+  gm().UpdateSubObjective();
+  gm().UpdateObjective();  // nothing left to complete
+  EXPECT_EQ(gm().current_Objective, 1);
+  seconds(2.1);
+  EXPECT_TRUE(active("Canvas/WinDialog"));
+  engine::Time::set_time_scale(1);  // the panel holds time; let the check come due
+  seconds(1);                       // the check ran and scheduled nothing
+  EXPECT_FALSE(gm().is_invoking("WinDelay"));
+  EXPECT_FALSE(gm().is_invoking("CheckSubObjective"));
+}
+
+TEST_F(MissionTest, AStoredLevelTheSceneLacksIsReportedAndStartsNothing) {
+  for (int level : {10, -1}) {
+    SCOPED_TRACE(level);
+    start({{"CurrentLevel", level}});
+    EXPECT_TRUE(log_.contains("no level " + std::to_string(level)));
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(active("Levels/Level" + std::to_string(i))) << i;
+    EXPECT_EQ(gm().activeLevel.get(), nullptr);
+    EXPECT_EQ(key("Weapon0"), 1);
+    // Triggers and damage calling in find no objective to advance.
+    gm().UpdateObjective();
+    gm().UpdateSubObjective();
+    gm().ReducePlayerHealth(1000);
+    seconds(4);
+    EXPECT_TRUE(active("Canvas/LoseDialog"));
+  }
+}
+
+TEST_F(MissionTest, ANewGameplaySceneComesWithItsOwnGuards) {
+  start({{"CurrentLevel", 3}});
+  GameManager* first = &gm();
+  gm().ReducePlayerHealth(1000);
+  seconds(3.1);
+  EXPECT_TRUE(active("Canvas/LoseDialog"));
+
+  engine::Time::set_time_scale(1);
+  ASSERT_EQ(engine().load_scene_now("GamePlay"), "");
+  frame();
+  ASSERT_NE(GameManager::instance.get(), nullptr);
+  EXPECT_NE(&gm(), first);
+  EXPECT_FALSE(active("Canvas/LoseDialog"));
+  gm().ReducePlayerHealth(1000);
+  EXPECT_TRUE(gm().gameOver);
+  EXPECT_FALSE(at("Player").get_component<PlayerController>()->enabled());
+  seconds(3.1);
+  EXPECT_TRUE(active("Canvas/LoseDialog"));
+}
+
+TEST_F(MissionTest, TheCameraTakesTheFramingOfItsNewTarget) {
+  start({{"CurrentLevel", 3}});
+  auto* follow = at("Main Camera").get_component<engine::SmoothFollow>();
+  ASSERT_EQ(engine::Registry::call(gm(), "ChangeCamTarget", std::string("PlayerCar")), true);
+  EXPECT_EQ(follow->target.get(), &at("PlayerCar"));
+  EXPECT_FLOAT_EQ(follow->distance, 8);
+  EXPECT_FLOAT_EQ(follow->height, 3);
+  EXPECT_FLOAT_EQ(follow->rotation_damping, 2);
+  EXPECT_FLOAT_EQ(follow->height_damping, 1);
+
+  // A body without framing is followed with the framing the camera had.
+  gm().ChangeCamTarget(&at("Hazard"));
+  EXPECT_EQ(follow->target.get(), &at("Hazard"));
+  EXPECT_FLOAT_EQ(follow->distance, 8);
+  // A path to nothing leaves the camera alone and says so.
+  engine::Registry::call(gm(), "ChangeCamTarget", std::string("Nowhere"));
+  EXPECT_EQ(follow->target.get(), &at("Hazard"));
+  EXPECT_TRUE(log_.contains("Nowhere"));
+}
+
 TEST_F(MissionTest, CountdownRunsOutOnTheFirstFrameBelowZero) {
   start({{"CurrentLevel", 3}});
   click("Canvas/MissionDialog/MissionOK");
@@ -261,6 +350,23 @@ TEST_F(MissionTest, CountdownRunsOutOnTheFirstFrameBelowZero) {
   EXPECT_TRUE(gm().gameOver);
   EXPECT_TRUE(active("Canvas/LoseDialog"));
   EXPECT_FLOAT_EQ(slider("Canvas/HUD/TimeBar"), -0.25f);
+}
+
+TEST_F(MissionTest, ASecondTimeOutEndsNothingMore) {
+  start({{"CurrentLevel", 3}});
+  timer().StartTimer(0.1f);
+  frames(10);
+  EXPECT_TRUE(timer().stop);
+  EXPECT_TRUE(active("Canvas/LoseDialog"));
+  EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", "lose"), 1);
+  engine::Time::set_time_scale(1);
+  timer().StartTimer(0.1f);
+  frame();
+  EXPECT_FALSE(timer().stop);
+  frames(10);
+  EXPECT_TRUE(timer().stop);
+  EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", "lose"), 1);
+  EXPECT_FALSE(active("Canvas/WinDialog"));
 }
 
 TEST_F(MissionTest, CountdownDigits) {
