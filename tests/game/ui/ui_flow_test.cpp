@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/AdEmpty.h"
+#include "game/mission/GameOver.h"
 #include "platform/audio/audio_source.h"
 #include "tests/game/support/level_fixture.h"
 
@@ -145,14 +146,32 @@ TEST_F(UiFlowTest, ALossStopsTimeAndPaysNothing) {
   EXPECT_FALSE(at("Ambience").get_component<engine::AudioSource>()->enabled());
 }
 
-TEST_F(UiFlowTest, InterstitialsGoToTheLiveFacadeByName) {
-  // The facade's adverts are not built yet: the request says so.
-  start({{"CurrentLevel", 3}});
-  GameObject& holder = engine().create_object("Ads");
-  AdEmpty::Instance = holder.add_component<AdEmpty>();
-  gm().GameOver(true);
-  EXPECT_TRUE(log_.contains("ADShowChaPing"));
-  AdEmpty::Instance.reset();
+TEST_F(UiFlowTest, OnlyAWinAsksForAnInterstitial) {
+  // The facade's adverts are not built yet: a request reaches the live facade
+  // by name and says so in the log. The panels' own game-over hooks are
+  // switched off so that only the interface's request counts.
+  struct Case {
+    bool win;
+    int requests;
+    const char* sound;  // played once on the interface's source
+  };
+  for (const Case& c : {Case{true, 1, "win"}, Case{false, 0, "lose"}}) {
+    SCOPED_TRACE(c.win);
+    start({{"CurrentLevel", 3}});
+    GameObject& holder = engine().create_object("Ads");
+    AdEmpty::Instance = holder.add_component<AdEmpty>();
+    at("Canvas/WinDialog").get_component<GameOver>()->set_enabled(false);
+    at("Canvas/LoseDialog").get_component<GameOver>()->set_enabled(false);
+    const std::size_t before = log_.lines().size();  // the capture spans every start
+    gm().GameOver(c.win);
+    int requests = 0;
+    for (std::size_t i = before; i < log_.lines().size(); ++i)
+      requests += log_.lines()[i].find("ADShowChaPing") != std::string::npos;
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", c.sound), 1);
+    EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", c.win ? "lose" : "win"), 0);
+    AdEmpty::Instance.reset();
+  }
 }
 
 TEST_F(UiFlowTest, NextLevelLoadsTheFollowingLevel) {
