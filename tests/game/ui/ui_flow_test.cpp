@@ -175,17 +175,33 @@ TEST_F(UiFlowTest, OnlyAWinAsksForAnInterstitial) {
 }
 
 TEST_F(UiFlowTest, NextLevelLoadsTheFollowingLevel) {
-  start({{"CurrentLevel", 4}});
-  gm().GameOver(true);
-  click("Canvas/WinDialog/Next");
-  frames(3);
-  EXPECT_EQ(engine().active_scene_name(), "GamePlay");
-  EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1);
-  EXPECT_EQ(key("CurrentLevel"), 5);
-  frame();
-  EXPECT_EQ(gm().currentLevel, 5);
-  EXPECT_TRUE(active("Levels/Level5"));
-  EXPECT_FALSE(active("Canvas/WinDialog"));
+  // The win panel's button, and the bare form that changes nothing on screen.
+  struct Case {
+    const char* op;
+    int clicks;
+    float time_scale;  // before the load
+    bool win_panel, loading_panel;
+  };
+  for (const Case& c :
+       {Case{"NextLevel", 1, 1, false, true}, Case{"Next_Level", 0, 0, true, false}}) {
+    SCOPED_TRACE(c.op);
+    start({{"CurrentLevel", 4}});
+    gm().GameOver(true);
+    ui().component_class()->find_operation(c.op)->call(ui(), {});
+    EXPECT_EQ(sounds(AudioEventKind::Play, "GameController", "click"), c.clicks);
+    EXPECT_FLOAT_EQ(engine::Time::time_scale(), c.time_scale);
+    EXPECT_EQ(active("Canvas/WinDialog"), c.win_panel);
+    EXPECT_EQ(active("Canvas/LoadingDialog"), c.loading_panel);
+    EXPECT_EQ(key("CurrentLevel"), 5);
+    EXPECT_EQ(saved("CurrentLevel"), 4);  // left for the next save
+    frames(3);
+    EXPECT_EQ(engine().active_scene_name(), "GamePlay");
+    EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1);
+    frame();
+    EXPECT_EQ(gm().currentLevel, 5);
+    EXPECT_TRUE(active("Levels/Level5"));
+    EXPECT_FALSE(active("Canvas/WinDialog"));
+  }
 }
 
 TEST_F(UiFlowTest, LeavingFromThePausePanel) {
