@@ -80,7 +80,7 @@ void UIManager1::describe(engine::ClassBuilder<UIManager1>& c) {
   c.field("fire", &UIManager1::fire);
   c.field("gameover", &UIManager1::gameover);
   c.field("Next", &UIManager1::Next);
-  // asyncLevelLoad is a run-time handle with no scene form.
+  // asyncLevelLoad is a run-time handle and data is never set: neither has a scene form.
   c.field("myAudio", &UIManager1::myAudio);
   c.field("notEnoughCashTxt", &UIManager1::notEnoughCashTxt);
   c.field("car_aud", &UIManager1::car_aud);

@@ -24,6 +24,7 @@
 #include "platform/core/game_object.h"
 #include "platform/data/registry.h"
 #include "platform/time/routine.h"
+#include "platform/ui/pointer_event.h"
 
 namespace engine {
 class Text;
@@ -80,7 +81,8 @@ class UIManager1 : public engine::Component {
   engine::Ref<engine::GameObject> planeJoystick;
 
  private:
-  int selected_gun = 0;  // weapon slot last offered for purchase
+  engine::PointerEvent data;  // kept with the scene's field list; nothing reads or writes it
+  int selected_gun = 0;       // weapon slot last offered for purchase
 
  public:
   void on_created() override;

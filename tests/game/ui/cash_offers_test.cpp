@@ -142,6 +142,23 @@ TEST_F(CashOffersTest, HealthOfferOncePerSceneOnPhones) {
   }
 }
 
+TEST_F(CashOffersTest, TheHealthGrantGoesPastTheUpgradedMaximum) {
+  struct Case {
+    int health_level;
+    float bar_max;
+  };
+  for (const Case& c : {Case{1, 65}, Case{2, 85}}) {
+    SCOPED_TRACE(c.health_level);
+    start({{"CurrentLevel", 3}, {"healthLevel", c.health_level}});
+    gm().ReducePlayerHealth(20);
+    ui().RewardedVideoCallBackForHealth();
+    EXPECT_FLOAT_EQ(gm().playerHealth, 100);
+    const auto* bar = at("Canvas/HUD/HealthBar").get_component<engine::Slider>();
+    EXPECT_FLOAT_EQ(bar->max_value, c.bar_max);
+    EXPECT_FLOAT_EQ(bar->value(), c.bar_max - 20);  // untouched until the next change
+  }
+}
+
 TEST_F(CashOffersTest, TheKillingHitOpensTheOfferAndTheLossWaits) {
   start({{"CurrentLevel", 3}}, engine::PlatformKind::Android);
   gm().ReducePlayerHealth(200);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/AdEmpty.h"
+#include "game/mission/GameOver.h"
 #include "platform/audio/audio_source.h"
 #include "tests/game/support/level_fixture.h"
 
@@ -145,28 +146,62 @@ TEST_F(UiFlowTest, ALossStopsTimeAndPaysNothing) {
   EXPECT_FALSE(at("Ambience").get_component<engine::AudioSource>()->enabled());
 }
 
-TEST_F(UiFlowTest, InterstitialsGoToTheLiveFacadeByName) {
-  // The facade's adverts are not built yet: the request says so.
-  start({{"CurrentLevel", 3}});
-  GameObject& holder = engine().create_object("Ads");
-  AdEmpty::Instance = holder.add_component<AdEmpty>();
-  gm().GameOver(true);
-  EXPECT_TRUE(log_.contains("ADShowChaPing"));
-  AdEmpty::Instance.reset();
+TEST_F(UiFlowTest, OnlyAWinAsksForAnInterstitial) {
+  // The facade's adverts are not built yet: a request reaches the live facade
+  // by name and says so in the log. The panels' own game-over hooks are
+  // switched off so that only the interface's request counts.
+  struct Case {
+    bool win;
+    int requests;
+    const char* sound;  // played once on the interface's source
+  };
+  for (const Case& c : {Case{true, 1, "win"}, Case{false, 0, "lose"}}) {
+    SCOPED_TRACE(c.win);
+    start({{"CurrentLevel", 3}});
+    GameObject& holder = engine().create_object("Ads");
+    AdEmpty::Instance = holder.add_component<AdEmpty>();
+    at("Canvas/WinDialog").get_component<GameOver>()->set_enabled(false);
+    at("Canvas/LoseDialog").get_component<GameOver>()->set_enabled(false);
+    const std::size_t before = log_.lines().size();  // the capture spans every start
+    gm().GameOver(c.win);
+    int requests = 0;
+    for (std::size_t i = before; i < log_.lines().size(); ++i)
+      requests += log_.lines()[i].find("ADShowChaPing") != std::string::npos;
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", c.sound), 1);
+    EXPECT_EQ(sounds(AudioEventKind::OneShot, "GameController", c.win ? "lose" : "win"), 0);
+    AdEmpty::Instance.reset();
+  }
 }
 
 TEST_F(UiFlowTest, NextLevelLoadsTheFollowingLevel) {
-  start({{"CurrentLevel", 4}});
-  gm().GameOver(true);
-  click("Canvas/WinDialog/Next");
-  frames(3);
-  EXPECT_EQ(engine().active_scene_name(), "GamePlay");
-  EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1);
-  EXPECT_EQ(key("CurrentLevel"), 5);
-  frame();
-  EXPECT_EQ(gm().currentLevel, 5);
-  EXPECT_TRUE(active("Levels/Level5"));
-  EXPECT_FALSE(active("Canvas/WinDialog"));
+  // The win panel's button, and the bare form that changes nothing on screen.
+  struct Case {
+    const char* op;
+    int clicks;
+    float time_scale;  // before the load
+    bool win_panel, loading_panel;
+  };
+  for (const Case& c :
+       {Case{"NextLevel", 1, 1, false, true}, Case{"Next_Level", 0, 0, true, false}}) {
+    SCOPED_TRACE(c.op);
+    start({{"CurrentLevel", 4}});
+    gm().GameOver(true);
+    ui().component_class()->find_operation(c.op)->call(ui(), {});
+    EXPECT_EQ(sounds(AudioEventKind::Play, "GameController", "click"), c.clicks);
+    EXPECT_FLOAT_EQ(engine::Time::time_scale(), c.time_scale);
+    EXPECT_EQ(active("Canvas/WinDialog"), c.win_panel);
+    EXPECT_EQ(active("Canvas/LoadingDialog"), c.loading_panel);
+    EXPECT_EQ(key("CurrentLevel"), 5);
+    EXPECT_EQ(saved("CurrentLevel"), 4);  // left for the next save
+    frames(3);
+    EXPECT_EQ(engine().active_scene_name(), "GamePlay");
+    EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1);
+    frame();
+    EXPECT_EQ(gm().currentLevel, 5);
+    EXPECT_TRUE(active("Levels/Level5"));
+    EXPECT_FALSE(active("Canvas/WinDialog"));
+  }
 }
 
 TEST_F(UiFlowTest, LeavingFromThePausePanel) {
