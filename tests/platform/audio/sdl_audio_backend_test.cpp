@@ -20,10 +20,12 @@ class SdlAudioBackendTest : public testing::EngineTest {
  protected:
   SdlAudioBackendTest() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-  // Waits up to two seconds of wall time for `done`.
+  // Waits up to ten seconds of wall time for `done` (a loaded two-core CI
+  // machine running sanitised tests in parallel can be slow to schedule the
+  // device thread).
   template <class F>
   static bool eventually(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
