@@ -11,6 +11,7 @@
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"

@@ -387,14 +387,7 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 GameObject* Engine::find_by_path(std::string_view path) const {
-  const auto slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  for (GameObject* r : roots_) {
-    if (r->name() != head) continue;
-    if (slash == std::string_view::npos) return r;
-    if (GameObject* o = r->find(path.substr(slash + 1))) return o;
-  }
-  return nullptr;
+  return engine::find_by_path(roots_, path);
 }
 
 std::vector<GameObject*> Engine::find_with_tag(std::string_view tag) const {
@@ -442,11 +435,15 @@ GameObject* Engine::place_copy(const Json& definition, const std::string& label,
 
 // ---------------------------------------------------------------- scenes
 
+namespace {
+// A scene is named from the build list, or given by its file's path.
+bool is_scene_path(const std::string& name_or_path) {
+  return name_or_path.find('/') != std::string::npos || name_or_path.ends_with(".json");
+}
+}  // namespace
+
 std::filesystem::path Engine::scene_file(const std::string& name_or_path) const {
-  const bool is_path =
-      name_or_path.find('/') != std::string::npos ||
-      (name_or_path.size() > 5 && name_or_path.compare(name_or_path.size() - 5, 5, ".json") == 0);
-  if (is_path) return name_or_path;
+  if (is_scene_path(name_or_path)) return name_or_path;
   return options_.assets_dir / "scenes" / (name_or_path + ".json");
 }
 
@@ -459,11 +456,9 @@ void Engine::unload_scene() {
 }
 
 std::string Engine::replace_scene(const std::string& name_or_path) {
-  const bool is_path =
-      name_or_path.find('/') != std::string::npos || name_or_path.ends_with(".json");
   int index = -1;
   std::string name = name_or_path;
-  if (is_path) {
+  if (is_scene_path(name_or_path)) {
     name = std::filesystem::path(name_or_path).stem().string();
     for (std::size_t i = 0; i < build_list_.size(); ++i)
       if (build_list_[i] == name) index = static_cast<int>(i);

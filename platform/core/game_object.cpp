@@ -83,6 +83,17 @@ GameObject* GameObject::find(std::string_view path) const {
   return const_cast<GameObject*>(current);
 }
 
+GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* r : roots) {
+    if (r->name() != head) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* o = r->find(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
 std::string GameObject::path() const {
   std::string p = name_;
   for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;

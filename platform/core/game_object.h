@@ -111,6 +111,10 @@ class GameObject : public Object {
 
 const ComponentClass* find_class_of_type(const std::type_info& type);
 
+// The object at `path` ("Canvas/Panel/Button") among `roots` and below them;
+// several roots may share a first name, and each is tried in order.
+GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path);
+
 template <class T>
 T* GameObject::add_component() {
   static_assert(std::is_base_of_v<Component, T>);

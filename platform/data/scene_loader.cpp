@@ -53,16 +53,7 @@ class StagingContext : public LoadContext {
     std::function<void(GameObject&)> assign;
     std::string here;
   };
-  GameObject* find(const std::string& path) const {
-    const auto slash = path.find('/');
-    const std::string head = path.substr(0, slash);
-    for (GameObject* r : staged_.roots) {
-      if (r->name() != head) continue;
-      if (slash == std::string::npos) return r;
-      if (GameObject* o = r->find(std::string_view(path).substr(slash + 1))) return o;
-    }
-    return nullptr;
-  }
+  GameObject* find(const std::string& path) const { return find_by_path(staged_.roots, path); }
 
   Engine& engine_;
   StagedObjects& staged_;

@@ -164,15 +164,7 @@ void RigidBody::move_position(const Vec3& p) {
     transform().set_position(p);
     return;
   }
-  btRigidBody& b = *proxy_->rigid();
-  btTransform t = b.getWorldTransform();
-  t.setOrigin(to_bt(p));
-  b.setWorldTransform(t);
-  // A dynamic body is placed; a kinematic one travels there in the next step
-  // (its velocity comes from the difference to its last pose).
-  if (!is_kinematic_) b.setInterpolationWorldTransform(t);
-  b.activate(true);
-  if (world_) world_->body_settings_changed(*this);
+  place(p, rotation());
 }
 
 void RigidBody::move_rotation(const Quat& q) {
@@ -180,10 +172,15 @@ void RigidBody::move_rotation(const Quat& q) {
     transform().set_rotation(q);
     return;
   }
+  place(position(), q);
+}
+
+void RigidBody::place(const Vec3& p, const Quat& q) {
   btRigidBody& b = *proxy_->rigid();
-  btTransform t = b.getWorldTransform();
-  t.setRotation(to_bt(q));
+  const btTransform t(to_bt(q), to_bt(p));
   b.setWorldTransform(t);
+  // A dynamic body is placed; a kinematic one travels there in the next step
+  // (its velocity comes from the difference to its last pose).
   if (!is_kinematic_) b.setInterpolationWorldTransform(t);
   b.activate(true);
   if (world_) world_->body_settings_changed(*this);

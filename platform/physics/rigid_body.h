@@ -92,6 +92,8 @@ class RigidBody : public Component {
   static void describe(ClassBuilder<RigidBody>& c);
 
  private:
+  // Sets the body's pose in the physics world at once (a body exists).
+  void place(const Vec3& position, const Quat& rotation);
   friend class PhysicsWorld;
   void changed();
 

@@ -68,10 +68,4 @@ class Text : public Graphic {
   }
 };
 
-// The characters (code points) of a UTF-8 text, each as its own UTF-8
-// string, in order; malformed bytes each come out as U+FFFD.
-std::vector<std::string> utf8_characters(std::string_view utf8);
-// The text with malformed bytes replaced by U+FFFD.
-std::string utf8_sanitized(std::string_view utf8);
-
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/utf8.h"
 #include "platform/data/registry.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/button.h"
