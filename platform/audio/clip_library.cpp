@@ -1,20 +1,9 @@
 #include "platform/audio/clip_library.h"
 
 #include "platform/audio/clip_synth.h"
+#include "platform/data/asset_name.h"
 
 namespace engine {
-
-namespace {
-// A relative path of plain names: no root, no "..", nothing empty.
-bool safe_name(std::string_view name) {
-  if (name.empty()) return false;
-  const std::filesystem::path p{std::string(name)};
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-  for (const auto& part : p)
-    if (part == ".." || part == "." || part.empty()) return false;
-  return name.find('\\') == std::string_view::npos;
-}
-}  // namespace
 
 ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
@@ -22,7 +11,7 @@ ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
     if (error) *error = what;
     return nullptr;
   };
-  if (!safe_name(name))
+  if (!is_plain_asset_name(name))
     return set_error("sound clip \"" + std::string(name) +
                      "\": a clip name must be a relative path inside the audio folder");
 

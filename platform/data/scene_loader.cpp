@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/data/asset_name.h"
 #include "platform/data/prefab.h"
 #include "platform/data/registry.h"
 
@@ -212,7 +213,7 @@ StagedObjects SceneLoader::stage_tree(const Json& object_def, const std::string&
 
 std::shared_ptr<const Json> SceneLoader::template_definition(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+  if (!is_plain_asset_name(name))
     throw LoadError("template name \"" + name + "\" is not a plain name");
   if (templates_in_check_.count(name)) throw LoadError("template \"" + name + "\" contains itself");
   const std::filesystem::path file = engine_.assets_dir() / "templates" / (name + ".json");

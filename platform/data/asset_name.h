@@ -1,0 +1,13 @@
+#pragma once
+// Names of assets in data files (templates, sound clips) are looked up as
+// files under their asset folder; a name must not reach outside it.
+
+#include <string_view>
+
+namespace engine {
+
+// A relative path of plain names: no root, no "." or "..", nothing empty,
+// no backslash.
+bool is_plain_asset_name(std::string_view name);
+
+}  // namespace engine
