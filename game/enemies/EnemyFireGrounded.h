@@ -1,0 +1,17 @@
+#pragma once
+// The ground soldier: for now only its hit points and the damage operation that the
+// player's projectiles call by component type. Its behaviour (facing, firing,
+// death) is filled in with the enemies and target cars.
+
+#include "platform/core/component.h"
+#include "platform/data/registry.h"
+
+class EnemyFireGrounded : public engine::Component {
+ public:
+  static void describe(engine::ClassBuilder<EnemyFireGrounded>& c);
+
+  // Applies damage; health may go below 0.
+  void ReduceEnemyHealth(float damage);
+
+  float enemyHealth = 20;
+};
