@@ -44,6 +44,9 @@ struct Field {
   std::string kind;  // "int", "float", "object", "list of float", ...
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<nlohmann::json(const Component&, SaveContext&)> write;
+  // False for run-time state (declared with ClassBuilder::state): the runner
+  // and tools can read it, but a scene file may not set it.
+  bool settable = true;
 };
 
 struct ComponentClass {
@@ -73,6 +76,16 @@ class ClassBuilder {
                                   return FieldCodec<F>::write(static_cast<const T&>(c).*member,
                                                               ctx);
                                 }});
+    return *this;
+  }
+
+  // Run-time state a behaviour keeps for itself (once-only guards, found
+  // siblings, timers): listed beside the fields so it can be printed, but a
+  // scene file that sets it fails to load.
+  template <class F>
+  ClassBuilder& state(const char* name, F T::*member) {
+    field(name, member);
+    cls_.fields.back().settable = false;
     return *this;
   }
 

@@ -156,6 +156,8 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
         const Field* field = cls->find_field(f.key());
         const std::string field_here = where(file, path, type, f.key());
         if (!field) throw LoadError(field_here + ": unknown field");
+        if (!field->settable)
+          throw LoadError(field_here + ": run-time state, not settable from a scene file");
         ctx.set_here(field_here);
         try {
           field->read(*c, *f, ctx);

@@ -24,7 +24,9 @@ class Sample : public Component {
   Ref<GameObject> target;
   Ref<Sample> partner;
   Prefab bullet;
+  bool firedOnce = false;
   static void describe(ClassBuilder<Sample>& c) {
+    c.state("firedOnce", &Sample::firedOnce);
     c.field("count", &Sample::count)
         .field("speed", &Sample::speed)
         .field("armed", &Sample::armed)
@@ -93,6 +95,9 @@ TEST_F(SceneLoaderTest, BadFilesFailWholeAndTheRunningSceneStays) {
       {"unknown field",
        R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "TestSample", "cuont": 1}]}]}]})",
        "object \"X/Y\", component \"TestSample\", field \"cuont\": unknown field"},
+      {"run-time state",
+       R"({"objects": [{"name": "X", "components": [{"type": "TestSample", "firedOnce": true}]}]})",
+       "field \"firedOnce\": run-time state, not settable from a scene file"},
       {"wrong type int",
        R"({"objects": [{"name": "X", "components": [{"type": "TestSample", "count": 1.5}]}]})",
        "field \"count\": expected a whole number"},
