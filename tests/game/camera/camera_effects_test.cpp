@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/camera/ArrowLookAt.h"
 #include "game/camera/CameraShake.h"
 #include "game/camera/CameraSmoothFollow.h"
@@ -320,6 +323,68 @@ TEST_F(CameraEffectsTest, ArrowPointsAtTheCurrentObjectiveAndStopsAtGameOver) {
   frames(3);
   EXPECT_EQ(look->target.get(), &second);
   EXPECT_NEAR(facing(arrow, second.transform().position()), 1, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Scene files and the runner see every field by its name, in declared
+// order; run-time state is printable but refused from scene files.
+TEST(CameraAndAimFieldsTest, DeclaredInOrderWithRunTimeStateMarked) {
+  struct Expected {
+    const char* cls;
+    std::vector<std::pair<const char*, bool>> fields;  // name, settable
+  };
+  const Expected table[] = {
+      {"CameraSmoothFollow",
+       {{"target", true},
+        {"distance", true},
+        {"height", true},
+        {"damping", true},
+        {"smoothRotation", true},
+        {"followBehind", true},
+        {"rotationDamping", true},
+        {"followStats", false}}},
+      {"ShakeObject", {{"shakeTimer", true}, {"shakeAmount", true}}},
+      {"CameraShake",
+       {{"myTransform", false},
+        {"initPos", false},
+        {"bigRadius", true},
+        {"bigSpeed", true},
+        {"smallRadius", true},
+        {"smallSpeed", true},
+        {"noiseBigX", false},
+        {"noiseBigY", false},
+        {"noiseSmallX", false},
+        {"noiseSmallY", false}}},
+      {"ArrowLookAt", {{"target", true}}},
+      {"TouchAim",
+       {{"objectToRotateH", true},
+        {"objectToRotateV", true},
+        {"orbitX", false},
+        {"orbitY", false},
+        {"minOrbitY", true},
+        {"maxOrbitY", true},
+        {"orbitXSpeed", true},
+        {"orbitYSpeed", true},
+        {"smoothing", true},
+        {"orbitPosition", false},
+        {"orbitRotationH", false},
+        {"orbitRotationV", false}}},
+      {"PlayerBulletMover", {{"Lifetime", true}, {"Speed", true}, {"damage", true}}},
+      {"BulletScript",
+       {{"damage", true}, {"hitEffect", true}, {"part", false}, {"collisionEvents", false}}},
+  };
+  for (const Expected& e : table) {
+    const engine::ComponentClass* cls = engine::Registry::instance().find(e.cls);
+    ASSERT_NE(cls, nullptr) << e.cls;
+    ASSERT_EQ(cls->fields.size(), e.fields.size()) << e.cls;
+    for (std::size_t i = 0; i < e.fields.size(); ++i) {
+      EXPECT_EQ(cls->fields[i].name, e.fields[i].first) << e.cls;
+      EXPECT_EQ(cls->fields[i].settable, e.fields[i].second) << e.cls << "." << e.fields[i].first;
+    }
+  }
 }
 
 }  // namespace

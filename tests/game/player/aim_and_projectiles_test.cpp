@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "game/enemies/EnemyFireGrounded.h"
@@ -141,6 +142,11 @@ struct DamageCase {
   float shooter_health, grounded_health, car_health;  // after one bullet (each starts at 20)
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.tag << (c.shooter ? " shooter" : "") << (c.grounded ? " grounded" : "")
+      << (c.car ? " car" : "") << (c.trigger ? " trigger" : " solid");
+}
+
 class ProjectileDamageTest : public ProjectileTest,
                              public ::testing::WithParamInterface<DamageCase> {};
 
@@ -271,6 +277,11 @@ struct ParticleCase {
   bool shooter, grounded, car;
   bool damaged;  // which component is expected to take damage follows from the tag
 };
+
+void PrintTo(const ParticleCase& c, std::ostream* os) {
+  *os << c.tag << (c.shooter ? " shooter" : "") << (c.grounded ? " grounded" : "")
+      << (c.car ? " car" : "");
+}
 
 class ParticleDamageTest : public ParticleBulletTest,
                            public ::testing::WithParamInterface<ParticleCase> {};
