@@ -29,20 +29,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
-// Kept out of line: inlined into a caller, the compiler takes the malloc
-// behind operator new for a mismatch with the delete.
-static std::atomic<long> g_allocations{0};
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 namespace {
 
@@ -118,9 +105,9 @@ void camera_frame(benchmark::State& state, bool live) {
   std::size_t allocations = 0, frames = 0;
   for (auto _ : state) {
     if (live && shake->shakeTimer < 0) shake->ShakeCamera(0.025f, 0.3f);
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const std::size_t before = g_allocations.load(std::memory_order_relaxed);
     engine.step(0.02f);
-    allocations += static_cast<std::size_t>(g_allocations.load(std::memory_order_relaxed) - before);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
     ++frames;
   }
   benchmark::DoNotOptimize(damage->health);

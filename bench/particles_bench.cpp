@@ -18,21 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
-// Counts heap allocations, to show that a steady step makes none of its own.
-// Kept out of line: inlined into a caller, the compiler takes the malloc
-// behind operator new for a mismatch with the delete.
-static std::atomic<long> g_allocations{0};
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 namespace {
 
