@@ -386,13 +386,17 @@ void JNICALL send_message(JNIEnv* env, jclass, jstring object, jstring method, j
 
 struct JniHost::State {
   JavaVM* vm = nullptr;
-  jclass bridge = nullptr;  // global reference
+  jclass bridge = nullptr;   // global reference
+  jobject loader = nullptr;  // the bridge's class loader, global reference
+  jmethodID load_class = nullptr;
   std::string bridge_name;
   std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
 
   ~State() {
     try {
-      if (bridge) env_for(vm)->DeleteGlobalRef(bridge);
+      JNIEnv* env = env_for(vm);
+      if (loader) env->DeleteGlobalRef(loader);
+      if (bridge) env->DeleteGlobalRef(bridge);
     } catch (const HostError&) {
     }
   }
@@ -412,6 +416,17 @@ JniHost::JniHost(void* java_vm, std::string bridge_class) : state_(std::make_sha
   env->RegisterNatives(local, natives, 1);
   check(env, "bridge class " + state_->bridge_name + ": sendMessage");
   state_->bridge = static_cast<jclass>(env->NewGlobalRef(local));
+  // Classes of the host application are found through the bridge's own
+  // loader: a thread the VM did not start sees only the system classes.
+  jclass class_class = env->FindClass("java/lang/Class");
+  jobject loader = env->CallObjectMethod(
+      local, env->GetMethodID(class_class, "getClassLoader", "()Ljava/lang/ClassLoader;"));
+  check(env, "bridge class " + state_->bridge_name + ": class loader");
+  jclass loader_class = env->FindClass("java/lang/ClassLoader");
+  state_->load_class =
+      env->GetMethodID(loader_class, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  check(env, "java.lang.ClassLoader.loadClass");
+  state_->loader = loader ? env->NewGlobalRef(loader) : nullptr;
   std::lock_guard<std::mutex> lock(g_queue_mutex);
   g_queue = state_->queue;
 }
@@ -459,10 +474,19 @@ HostValue JniHost::call_static(std::string_view class_name, std::string_view met
                                const std::vector<HostValue>& args, HostType returns) {
   JNIEnv* env = env_for(state_->vm);
   LocalFrame frame(env, static_cast<jint>(16 + args.size()));
-  std::string jni_name(class_name);
-  std::replace(jni_name.begin(), jni_name.end(), '.', '/');
-  jclass cls = env->FindClass(jni_name.c_str());
-  check(env, "class " + std::string(class_name));
+  std::string dotted(class_name);
+  std::replace(dotted.begin(), dotted.end(), '/', '.');
+  jclass cls = nullptr;
+  if (state_->loader) {
+    jstring name = env->NewStringUTF(dotted.c_str());
+    check(env, "class " + dotted);
+    cls = static_cast<jclass>(env->CallObjectMethod(state_->loader, state_->load_class, name));
+  } else {  // a bridge on the boot class path
+    std::string slashed = dotted;
+    std::replace(slashed.begin(), slashed.end(), '.', '/');
+    cls = env->FindClass(slashed.c_str());
+  }
+  check(env, "class " + dotted);
   jmethodID id = resolve(env, cls, method, true, args, returns);
   const std::vector<jvalue> jargs = to_jvalues(env, args);
   return invoke(state_->vm, env, nullptr, cls, id, jargs, returns,

@@ -133,7 +133,7 @@ TEST_F(JniHostTest, FailuresBecomeErrorsAndLeaveNoJavaExceptionPending) {
        "java.lang.NoSuchFieldError"},
       {"missing class",
        [&] { host_->call_static("mission.NoSuchPlugin", "instance", {}, HostType::Object); },
-       "java.lang.NoClassDefFoundError"},
+       "java.lang.ClassNotFoundException: mission.NoSuchPlugin"},
       {"no activity",
        [&] {
          call_static_void(kActivity, "uninstall");
