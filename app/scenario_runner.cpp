@@ -13,6 +13,8 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings_store.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/host_bridge.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/widget_driver.h"
 
@@ -271,6 +273,45 @@ void register_core_steps() {
   };
 }
 
+// The desktop host: what it answers to rewarded videos, after how long, and
+// the channel its activity reports; and the calls made into it so far.
+void register_host_steps() {
+  steps()["host"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& how = step["host"];
+    if (!how.is_object()) throw ScriptError("\"host\" must be an object of answer, delay, channel");
+    engine::DesktopHost* host = r.engine().service<engine::HostBridge>().desktop();
+    if (!host) throw ScriptError("the game is not on the desktop host");
+    for (auto it = how.begin(); it != how.end(); ++it) {
+      if (it.key() == "answer") {
+        const auto answer =
+            it->is_string() ? engine::parse_desktop_answer(it->get<std::string>()) : std::nullopt;
+        if (!answer) throw ScriptError("\"answer\" must be \"Reward\", \"fail\" or \"none\"");
+        host->set_answer(*answer);
+      } else if (it.key() == "delay") {
+        if (!it->is_number() || it->get<double>() < 0)
+          throw ScriptError("\"delay\" must be a number of seconds >= 0");
+        host->set_answer_delay(it->get<double>());
+      } else if (it.key() == "channel") {
+        if (!it->is_string() && !it->is_null())
+          throw ScriptError("\"channel\" must be a string, or null for none");
+        host->set_channel(it->is_null() ? std::nullopt
+                                        : std::optional<std::string>(it->get<std::string>()));
+      } else {
+        throw ScriptError("unknown host setting \"" + it.key() + "\"");
+      }
+    }
+  };
+  printers()["host"] = [](ScenarioRunner& r, const Json&) {
+    Json calls = Json::array();
+    for (const engine::HostCall& c : r.engine().service<engine::HostBridge>().calls()) {
+      Json call{{"target", c.target}, {"method", c.method}, {"args", c.args}};
+      if (!c.error.empty()) call["error"] = c.error;
+      calls.push_back(std::move(call));
+    }
+    return Json{{"host", calls}};
+  };
+}
+
 std::filesystem::path make_temp_folder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
@@ -281,7 +322,7 @@ std::filesystem::path make_temp_folder() {
 }  // namespace
 
 static void ensure_core_steps() {
-  static const bool done = (register_core_steps(), true);
+  static const bool done = (register_core_steps(), register_host_steps(), true);
   (void)done;
 }
 
@@ -350,12 +391,14 @@ std::string ScenarioRunner::run(const Json& script) {
     }
     const Json steps_list = script.value("steps", Json::array());
     if (!steps_list.is_array()) throw ScriptError("\"steps\" must be a list");
-    // Keys and the platform may be set before the scene starts, as a player's
-    // saved progress would be there before the game opens.
+    // Keys, the platform and the host may be set before the scene starts, as
+    // a player's saved progress would be there before the game opens.
     std::size_t first = 0;
     for (; first < steps_list.size(); ++first) {
       const Json& s = steps_list[first];
-      if (!s.is_object() || !(s.contains("set_keys") || s.contains("platform"))) break;
+      if (!s.is_object() ||
+          !(s.contains("set_keys") || s.contains("platform") || s.contains("host")))
+        break;
       index = first;
       run_step(s);
     }

@@ -22,9 +22,11 @@
 //   {"move": "Player", "position": [0, 0, 5]}
 //   {"call": "GameController", "component": "GameManager", "op": "ReducePlayerHealth", "arg": 10}
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}
+//   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
 //   {"print": WHAT}
 // WHAT: {"key": "Cash"} | {"field": "Path", "component": "Type", "name": "field"} |
-//       {"active": "Path"} | {"text": "Path"} | "time" | "audio" | "log"
+//       {"active": "Path"} | {"text": "Path"} | "time" | "audio" | "log" |
+//       "host" (the calls made into the host so far)
 // Output: one JSON object per printed value on standard output. A bad script,
 // an unknown path, component, field or operation stops the run with one line
 // on standard error and a non-zero exit code.

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libglm-dev
   libbullet-dev
   libsdl2-dev
+  openjdk-17-jdk-headless
   xvfb
 )
 

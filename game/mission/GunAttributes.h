@@ -14,6 +14,9 @@ class GunAttributes : public engine::Component {
   float price = 2;
 
   void on_start() override;
+  // Clears `locked` when the stored key says the gun was bought; callers
+  // that show a gun before it has started use it too.
+  void ReadStoredUnlock();
 
   static void describe(engine::ClassBuilder<GunAttributes>& c) {
     c.field("gunNumb", &GunAttributes::gunNumb);

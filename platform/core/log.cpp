@@ -20,8 +20,7 @@ constexpr std::size_t kRecentLimit = 1000;
 
 void Log::write(LogLevel level, std::string_view line) {
   LogState& s = state();
-  if (!s.enabled) return;
-  if (s.echo) {
+  if (s.echo && (s.enabled || level == LogLevel::Error)) {
     std::FILE* out = level == LogLevel::Info ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);

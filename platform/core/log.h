@@ -1,7 +1,7 @@
 #pragma once
 // The console log. Lines are plain text (UTF-8, some are Chinese). One global
-// switch turns the whole log off for the rest of the run; tests install a
-// capture to read the lines back.
+// switch turns the console off for the rest of the run (the ad facade does
+// so when it starts); tests install a capture to read the lines back.
 
 #include <functional>
 #include <string>
@@ -19,7 +19,10 @@ class Log {
   static void error(std::string_view line) { write(LogLevel::Error, line); }
   static void write(LogLevel level, std::string_view line);
 
-  // Off means nothing is printed or captured from now on.
+  // Off means no info or warning line is printed from now on. Errors (bad
+  // data, a failed load) still are. Every line is still written: kept in
+  // recent() and seen by captures, so tools and tests read what the game
+  // logged whether or not the console showed it.
   static void set_enabled(bool enabled);
   static bool enabled();
 
