@@ -183,5 +183,21 @@ TEST_F(PlayerControllerTest, TheAimingRayPutsTheCrosshairOnWhatItHitsAndLeavesIt
   EXPECT_EQ(cross->screen_rect().center(), before);
 }
 
+TEST_F(PlayerControllerTest, DeathStopsFiringAimingAndTheStick) {
+  start();
+  seconds(0.5);
+  pc().ActivateWeapon(0);
+  input().press("FireBullets");
+  frames(5);
+  ASSERT_GE(copies("PlayerBullet"), 1);
+  gm().ReducePlayerHealth(1000);
+  const int bullets = copies("PlayerBullet");
+  stick(1, 0);
+  seconds(1);
+  EXPECT_EQ(copies("PlayerBullet"), bullets);
+  EXPECT_FLOAT_EQ(animator().get_float("Turn"), 0);  // no move reached the animator
+  EXPECT_NEAR(soldier().transform().euler_angles().y, 0, 1e-3f);
+}
+
 }  // namespace
 }  // namespace game_testing
