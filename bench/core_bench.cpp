@@ -11,27 +11,12 @@
 #include <fstream>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/time/routine.h"
-
-// Counts every heap allocation of the process. (GCC cannot see that these
-// replacements pair malloc with free on both sides.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<std::size_t> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 

@@ -12,12 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
+#include "bench/allocation_counter.h"
 #include "game/camera/ShakeObject.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ThirdPersonCharacter.h"
@@ -27,22 +25,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/virtual_input.h"
-
-// Counts every heap allocation of the process. (GCC cannot see that these
-// replacements pair malloc with free on both sides.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<std::size_t> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
