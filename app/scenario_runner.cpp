@@ -334,6 +334,13 @@ void register_scene_steps() {
     engine::Component& c = component_at(r.engine(), step, "set");
     const Json& name = ScenarioRunner::need(step, "name");
     if (!name.is_string()) throw ScriptError("\"name\" must be a field name");
+    // "enabled", as a scene file's component may carry it.
+    if (name == "enabled") {
+      const Json& on = ScenarioRunner::need(step, "value");
+      if (!on.is_boolean()) throw ScriptError("\"enabled\" must be true or false");
+      c.set_enabled(on.get<bool>());
+      return;
+    }
     const engine::ComponentClass* cls = c.component_class();
     const engine::Field* f = cls ? cls->find_field(name.get<std::string>()) : nullptr;
     if (!f)
