@@ -109,7 +109,10 @@ void register_core_steps() {
   s["seconds"] = [](ScenarioRunner& r, const Json& step) {
     const Json& n = step["seconds"];
     if (!n.is_number() || n.get<double>() < 0) throw ScriptError("\"seconds\" must be a number");
-    r.engine().run_seconds(n.get<double>(), dt_of(step));
+    const float dt = dt_of(step);
+    // Frames of length 0 would never add up to any time.
+    if (dt <= 0 && n.get<double>() > 0) throw ScriptError("\"dt\" of \"seconds\" must be above 0");
+    r.engine().run_seconds(n.get<double>(), dt);
   };
   s["time_scale"] = [](ScenarioRunner& r, const Json& step) {
     const Json& v = step["time_scale"];

@@ -227,6 +227,7 @@ TEST_F(ScenarioRunnerTest, SceneStepsSetRemoveDetachWaitAndPrint) {
       {R"({"wait_until": {"key": "Cash", "equals": 1}, "timeout": -1})", "",
        "\"timeout\" must be a positive number"},
       {R"({"print": {"enabled": "Board", "component": "Camera"}})", "", "has no Camera component"},
+      {R"({"seconds": 1, "dt": 0})", "", "\"dt\" of \"seconds\" must be above 0"},
   };
   for (const SceneStepCase& c : cases) {
     SCOPED_TRACE(c.steps);
