@@ -183,6 +183,17 @@ TEST_F(PlayerControllerTest, TheAimingRayPutsTheCrosshairOnWhatItHitsAndLeavesIt
   EXPECT_EQ(cross->screen_rect().center(), before);
 }
 
+TEST_F(PlayerControllerTest, EnablingShowsItsControlsAndDisableAllControllesHidesThem) {
+  start();
+  const std::string stick = controls + "Joystick";
+  pc().DisableAllControlles();
+  EXPECT_FALSE(shown(stick));
+  pc().set_enabled(false);
+  pc().set_enabled(true);
+  EXPECT_TRUE(shown(stick));
+  EXPECT_EQ(field(pc(), "transforming"), false);
+}
+
 TEST_F(PlayerControllerTest, DeathStopsFiringAimingAndTheStick) {
   start();
   seconds(0.5);
