@@ -44,7 +44,7 @@ TEST_F(PlayerControllerTest, EnteringAndLeavingShootingModeSwitchesCamerasContro
   EXPECT_FALSE(cam.get_component<engine::SmoothFollow>()->enabled());
   EXPECT_TRUE(cam.get_component<engine::MouseLook>()->enabled());
   EXPECT_EQ(cam.transform().position(), at("Player/CamTargets/Shoulder").transform().position());
-  for (const char* name : {"TouchPanel", "CrossHair", "FireBullets", "FireMode"})
+  for (const char* name : {"TouchPanel", "CrossHair", "Fire", "FireMode"})
     EXPECT_TRUE(shown(controls + name)) << name;
   EXPECT_FALSE(shown(controls + "FireMissile"));
   EXPECT_FALSE(shown(controls + "SelectGun"));
@@ -54,7 +54,8 @@ TEST_F(PlayerControllerTest, EnteringAndLeavingShootingModeSwitchesCamerasContro
   EXPECT_EQ(at(controls + "FireMode").get_component<engine::Image>()->override_sprite,
             "fire_mode_on");
 
-  // Fire held on the on-screen button while the mode is left.
+  // Fire held by another source (the space bar) while the mode is left: hiding
+  // the on-screen button alone would not release it.
   input().press("FireBullets", 7);
   frame();
   ASSERT_TRUE(pc().groundShooting);
@@ -63,7 +64,7 @@ TEST_F(PlayerControllerTest, EnteringAndLeavingShootingModeSwitchesCamerasContro
   EXPECT_FALSE(pc().shooting_mode());
   EXPECT_TRUE(cam.get_component<engine::SmoothFollow>()->enabled());
   EXPECT_FALSE(cam.get_component<engine::MouseLook>()->enabled());
-  for (const char* hidden : {"TouchPanel", "CrossHair", "FireBullets", "FireMode"})
+  for (const char* hidden : {"TouchPanel", "CrossHair", "Fire", "FireMode"})
     EXPECT_FALSE(shown(controls + hidden)) << hidden;
   EXPECT_TRUE(shown(controls + "SelectGun"));
   EXPECT_FALSE(active("Player/GunMesh/UziModel"));
@@ -83,7 +84,7 @@ TEST_F(PlayerControllerTest, WithStoredGunOneTheMissileButtonAndGunModelOneAreSh
   start({{"CurrentGun", 1}});
   pc().GroundShootingMode();
   EXPECT_TRUE(shown(controls + "FireMissile"));
-  EXPECT_FALSE(shown(controls + "FireBullets"));
+  EXPECT_FALSE(shown(controls + "Fire"));
   EXPECT_TRUE(active("Player/GunMesh/BazookaModel"));
   EXPECT_FALSE(active("Player/GunMesh/UziModel"));
   pc().GroundShootingMode();
