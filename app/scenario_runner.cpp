@@ -396,6 +396,23 @@ void register_scene_steps() {
     }
   };
 
+  // {"touch": "Canvas/PlayerControls/Fire", "finger": 1} keeps a finger down
+  // on a widget (an on-screen fire button) until {"lift": 1}.
+  auto finger_of = [](const Json& v) {
+    if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 9)
+      throw ScriptError("a finger is a whole number from 1 to 9");
+    return engine::WidgetDriver::kDriverPointer + 100 + v.get<int>();
+  };
+  s["touch"] = [finger_of](ScenarioRunner& r, const Json& step) {
+    const int finger = finger_of(step.value("finger", Json(1)));
+    const std::string error =
+        engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["lift"] = [finger_of](ScenarioRunner& r, const Json& step) {
+    engine::WidgetDriver::release(r.engine(), finger_of(step["lift"]));
+  };
+
   auto& p = printers();
   // {"print": {"transform": "Player"}}: world position and Euler angles
   // (pitch, yaw, roll in degrees, each in [0, 360)).

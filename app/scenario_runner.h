@@ -24,6 +24,7 @@
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}
 //   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
 //   {"remove": "Path"} {"detach": "Path"}
+//   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
 //   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}   (or "field"/"active",
 //   "equals")
 //   {"print": WHAT}

@@ -103,7 +103,10 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
       {"name": "Locked", "position": [300, 0, 0],
        "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
                       {"type": "Button", "interactable": false,
-                       "onClick": [{"target": "Board", "operation": "Hit", "argument": 100}]}]}]}]})");
+                       "onClick": [{"target": "Board", "operation": "Hit", "argument": 100}]}]},
+      {"name": "Trigger", "position": [0, -200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [100, 80]}, {"type": "Image"},
+                      {"type": "VirtualButton", "buttonName": "Shoot"}]}]}]})");
   const std::string error = run(R"({"scene": ")" + (dir_.path() / "scenes/Hud.json").string() +
                                 R"(", "steps": [
     {"click": "Canvas/Fire"}, {"click": "Canvas/Locked"}, {"frames": 2},
@@ -113,9 +116,11 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
     {"print": {"input": "Horizontal1"}}, {"print": {"input": "FireBullets"}},
     {"print": {"input": "FireMissile"}},
     {"release": "FireBullets"}, {"frames": 1},
-    {"print": {"input": "FireBullets"}}, {"print": {"input": "FireMissile"}}]})");
+    {"print": {"input": "FireBullets"}}, {"print": {"input": "FireMissile"}},
+    {"touch": "Canvas/Trigger", "finger": 2}, {"frames": 3}, {"print": {"input": "Shoot"}},
+    {"lift": 2}, {"frames": 1}, {"print": {"input": "Shoot"}}]})");
   ASSERT_EQ(error, "");
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0]["value"], 5);  // the locked button ignored its click
   EXPECT_FLOAT_EQ(lines[1]["axis"].get<float>(), 0.5f);
   EXPECT_EQ(lines[2]["held"], true);
@@ -123,6 +128,8 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
   EXPECT_EQ(lines[4]["up"], true);
   EXPECT_EQ(lines[5]["held"], false);  // a press is a tap
   EXPECT_EQ(lines[5]["up"], true);
+  EXPECT_EQ(lines[6]["held"], true);  // a finger stays on the on-screen button
+  EXPECT_EQ(lines[7]["held"], false);
 }
 
 struct BadScript {
@@ -228,6 +235,8 @@ TEST_F(ScenarioRunnerTest, SceneStepsSetRemoveDetachWaitAndPrint) {
        "\"timeout\" must be a positive number"},
       {R"({"print": {"enabled": "Board", "component": "Camera"}})", "", "has no Camera component"},
       {R"({"seconds": 1, "dt": 0})", "", "\"dt\" of \"seconds\" must be above 0"},
+      {R"({"touch": "Board", "finger": 0})", "", "a finger is a whole number from 1 to 9"},
+      {R"({"touch": "Board/Hidden"})", "", "Board/Hidden"},
   };
   for (const SceneStepCase& c : cases) {
     SCOPED_TRACE(c.steps);
