@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -77,8 +78,9 @@ Json field_value(engine::Component& c, const std::string& name) {
 float dt_of(const Json& step) {
   const auto it = step.find("dt");
   if (it == step.end()) return 0.02f;
-  if (!it->is_number() || it->get<double>() <= 0)
-    throw ScriptError("\"dt\" must be a positive number");
+  // A frame of length 0 runs every phase without advancing time.
+  if (!it->is_number() || it->get<double>() < 0)
+    throw ScriptError("\"dt\" must be a number of seconds, 0 or more");
   return it->get<float>();
 }
 
@@ -109,7 +111,10 @@ void register_core_steps() {
   s["seconds"] = [](ScenarioRunner& r, const Json& step) {
     const Json& n = step["seconds"];
     if (!n.is_number() || n.get<double>() < 0) throw ScriptError("\"seconds\" must be a number");
-    r.engine().run_seconds(n.get<double>(), dt_of(step));
+    const float dt = dt_of(step);
+    // Frames of length 0 would never add up to any time.
+    if (dt <= 0 && n.get<double>() > 0) throw ScriptError("\"dt\" of \"seconds\" must be above 0");
+    r.engine().run_seconds(n.get<double>(), dt);
   };
   s["time_scale"] = [](ScenarioRunner& r, const Json& step) {
     const Json& v = step["time_scale"];
@@ -312,6 +317,174 @@ void register_host_steps() {
   };
 }
 
+// ---- objects, fields, waits and the saved store ------------------------------
+
+// Resolves references of a value set from a script by their paths in the
+// running scene, at once, as the scene loader resolves a file's references.
+class ScriptLoadContext : public engine::LoadContext {
+ public:
+  explicit ScriptLoadContext(engine::Engine& e) : engine_(e) {}
+  engine::Engine& engine() override { return engine_; }
+  void resolve_object(const std::string& path,
+                      std::function<void(engine::GameObject&)> assign) override {
+    engine::GameObject* o = engine_.find_by_path(path);
+    if (!o) throw engine::LoadError("no object at path \"" + path + "\"");
+    assign(*o);
+  }
+
+ private:
+  engine::Engine& engine_;
+};
+
+Json vec_json(const engine::Vec3& v) {
+  return Json::array({v.x, v.y, v.z});
+}
+
+// The value a waited-for condition reads now, and its description for the
+// time-out line.
+Json condition_value(ScenarioRunner& r, const Json& what, std::string* label) {
+  if (what.contains("field")) {
+    engine::Component& c = component_at(r.engine(), what, "field");
+    const Json& name = ScenarioRunner::need(what, "name");
+    if (!name.is_string()) throw ScriptError("\"name\" must be a field name");
+    *label = what["field"].get<std::string>() + " " + what["component"].get<std::string>() + "." +
+             name.get<std::string>();
+    return field_value(c, name.get<std::string>());
+  }
+  if (what.contains("active")) {
+    const std::string path = path_arg(what, "active");
+    *label = "active " + path;
+    return ScenarioRunner::object_at(r.engine(), path).active_in_hierarchy();
+  }
+  if (what.contains("key")) {
+    const Json& key = what["key"];
+    if (!key.is_string()) throw ScriptError("\"key\" must be a stored key name");
+    *label = "key " + key.get<std::string>();
+    return r.engine().settings().get(key.get<std::string>());
+  }
+  throw ScriptError("\"wait_until\" needs a \"field\", \"active\" or \"key\" condition");
+}
+
+bool condition_holds(const Json& value, const Json& what) {
+  if (what.contains("equals")) return value == what["equals"];
+  const Json& least = what["at_least"];
+  return value.is_number() && value.get<double>() >= least.get<double>();
+}
+
+void register_scene_steps() {
+  auto& s = steps();
+  // {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
+  s["set"] = [](ScenarioRunner& r, const Json& step) {
+    engine::Component& c = component_at(r.engine(), step, "set");
+    const Json& name = ScenarioRunner::need(step, "name");
+    if (!name.is_string()) throw ScriptError("\"name\" must be a field name");
+    // "enabled", as a scene file's component may carry it.
+    if (name == "enabled") {
+      const Json& on = ScenarioRunner::need(step, "value");
+      if (!on.is_boolean()) throw ScriptError("\"enabled\" must be true or false");
+      c.set_enabled(on.get<bool>());
+      return;
+    }
+    const engine::ComponentClass* cls = c.component_class();
+    const engine::Field* f = cls ? cls->find_field(name.get<std::string>()) : nullptr;
+    if (!f)
+      throw ScriptError(std::string(c.type_name()) + " has no field \"" + name.get<std::string>() +
+                        "\"");
+    if (!f->settable)
+      throw ScriptError(std::string(c.type_name()) + "." + f->name +
+                        " is run-time state and cannot be set");
+    ScriptLoadContext ctx(r.engine());
+    try {
+      f->read(c, ScenarioRunner::need(step, "value"), ctx);
+    } catch (const engine::LoadError& e) {
+      throw ScriptError(std::string(c.type_name()) + "." + f->name + ": " + e.what());
+    }
+  };
+  // {"remove": "Levels/Level0/Zone"}: gone at the end of the next frame.
+  s["remove"] = [](ScenarioRunner& r, const Json& step) {
+    r.engine().destroy(ScenarioRunner::object_at(r.engine(), path_arg(step, "remove")));
+  };
+  // {"detach": "Player/Voice"}: to the scene root, keeping its world pose.
+  s["detach"] = [](ScenarioRunner& r, const Json& step) {
+    ScenarioRunner::object_at(r.engine(), path_arg(step, "detach")).detach_from_parent();
+  };
+  // {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5, "dt": 0.02}
+  s["wait_until"] = [](ScenarioRunner& r, const Json& step) {
+    const Json& what = step["wait_until"];
+    if (!what.is_object()) throw ScriptError("\"wait_until\" must be a condition object");
+    if (what.contains("equals") == what.contains("at_least"))
+      throw ScriptError("\"wait_until\" needs one of \"equals\" and \"at_least\"");
+    if (what.contains("at_least") && !what["at_least"].is_number())
+      throw ScriptError("\"at_least\" must be a number");
+    const Json& timeout = ScenarioRunner::need(step, "timeout");
+    if (!timeout.is_number() || timeout.get<double>() <= 0)
+      throw ScriptError("\"timeout\" must be a positive number of game seconds");
+    const float dt = dt_of(step);
+    if (dt <= 0) throw ScriptError("\"dt\" of a wait must be above 0");
+    engine::Clock& clock = r.engine().clock();
+    const double until = clock.time() + timeout.get<double>();
+    // Game time may crawl (slow motion) or stand still (paused): give up
+    // after as many frames as a hundredth of the speed would need.
+    const double frame_budget = std::ceil(timeout.get<double>() / dt) * 100 + 100;
+    std::string label;
+    for (double frames = 0;; ++frames) {
+      const Json value = condition_value(r, what, &label);
+      if (condition_holds(value, what)) return;
+      if (clock.time() >= until || frames >= frame_budget)
+        throw ScriptError("wait_until timed out after " + timeout.dump() +
+                          " game seconds: " + label + " is " + value.dump());
+      r.engine().step(dt);
+    }
+  };
+
+  // {"touch": "Canvas/PlayerControls/Fire", "finger": 1} keeps a finger down
+  // on a widget (an on-screen fire button) until {"lift": 1}.
+  auto finger_of = [](const Json& v) {
+    if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 9)
+      throw ScriptError("a finger is a whole number from 1 to 9");
+    return engine::WidgetDriver::kDriverPointer + 100 + v.get<int>();
+  };
+  s["touch"] = [finger_of](ScenarioRunner& r, const Json& step) {
+    const int finger = finger_of(step.value("finger", Json(1)));
+    const std::string error =
+        engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["lift"] = [finger_of](ScenarioRunner& r, const Json& step) {
+    engine::WidgetDriver::release(r.engine(), finger_of(step["lift"]));
+  };
+
+  auto& p = printers();
+  // {"print": {"transform": "Player"}}: world position and Euler angles
+  // (pitch, yaw, roll in degrees, each in [0, 360)).
+  p["transform"] = [](ScenarioRunner& r, const Json& what) {
+    const std::string path = path_arg(what, "transform");
+    const engine::Transform& t = ScenarioRunner::object_at(r.engine(), path).transform();
+    return Json{{"transform", path},
+                {"position", vec_json(t.position())},
+                {"rotation", vec_json(t.euler_angles())}};
+  };
+  // {"print": {"enabled": "Main Camera", "component": "MouseLook"}}
+  p["enabled"] = [](ScenarioRunner& r, const Json& what) {
+    engine::Component& c = component_at(r.engine(), what, "enabled");
+    return Json{{"enabled", what["enabled"]},
+                {"component", what["component"]},
+                {"value", c.enabled()},
+                {"live", c.is_live()}};
+  };
+  // {"print": {"saved": "Cash"}}: what a restart would read, beside the
+  // running value.
+  p["saved"] = [](ScenarioRunner& r, const Json& what) {
+    const Json& key = what["saved"];
+    if (!key.is_string()) throw ScriptError("\"saved\" must be a stored key name");
+    engine::SettingsStore& running = r.engine().settings();
+    const engine::SettingsStore on_disk(running.folder());
+    return Json{{"saved", key},
+                {"value", on_disk.get(key.get<std::string>())},
+                {"running", running.get(key.get<std::string>())}};
+  };
+}
+
 std::filesystem::path make_temp_folder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
@@ -322,7 +495,8 @@ std::filesystem::path make_temp_folder() {
 }  // namespace
 
 static void ensure_core_steps() {
-  static const bool done = (register_core_steps(), register_host_steps(), true);
+  static const bool done =
+      (register_core_steps(), register_host_steps(), register_scene_steps(), true);
   (void)done;
 }
 

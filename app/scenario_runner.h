@@ -11,7 +11,7 @@
 //   {"set_keys": {"Cash": 30000}}            stored keys (saved at once)
 //   {"platform": "Android"}                  Desktop, Android or IOS
 //   {"load": "GamePlay"}                     load a scene now
-//   {"frames": 50, "dt": 0.02}               advance frames of a given length
+//   {"frames": 50, "dt": 0.02}               advance frames of a given length (0: time stands)
 //   {"seconds": 2.5, "dt": 0.02}             advance by real frame time
 //   {"time_scale": 0.5}
 //   {"click": "Canvas/Pause"}                press and release a button, by path
@@ -23,9 +23,16 @@
 //   {"call": "GameController", "component": "GameManager", "op": "ReducePlayerHealth", "arg": 10}
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}
 //   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
+//   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
+//   {"remove": "Path"} {"detach": "Path"}
+//   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
+//   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}
+//       (or a "field" / "active" condition, with "equals")
 //   {"print": WHAT}
-// WHAT: {"key": "Cash"} | {"field": "Path", "component": "Type", "name": "field"} |
-//       {"active": "Path"} | {"text": "Path"} | "time" | "audio" | "log" |
+// WHAT: {"key": "Cash"} | {"saved": "Cash"} |
+//       {"field": "Path", "component": "Type", "name": "field"} |
+//       {"active": "Path"} | {"text": "Path"} | {"transform": "Path"} |
+//       {"enabled": "Path", "component": "Type"} | "time" | "audio" | "log" |
 //       "host" (the calls made into the host so far)
 // Output: one JSON object per printed value on standard output. A bad script,
 // an unknown path, component, field or operation stops the run with one line

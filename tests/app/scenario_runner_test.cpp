@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/data/registry.h"
+#include "platform/data/settings_store.h"
 #include "tests/support/engine_fixture.h"
 
 namespace app {
@@ -21,9 +22,12 @@ class Counter : public engine::Component {
   void Hit(int n) { hits += n; }
   void Say(std::string s) { last = std::move(s); }
   void AddLater() { invoke("Hit", 0.5f, 1); }
+  // Writes "Cash" without saving the store.
+  void Store(int n) { engine().settings().set("Cash", n); }
   static void describe(engine::ClassBuilder<Counter>& c) {
     c.field("hits", &Counter::hits).field("last", &Counter::last);
     c.op("Hit", &Counter::Hit).op("Say", &Counter::Say).op("AddLater", &Counter::AddLater);
+    c.op("Store", &Counter::Store);
   }
 };
 ENGINE_REGISTER_COMPONENT_AS(Counter, "TestCounter");
@@ -99,7 +103,10 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
       {"name": "Locked", "position": [300, 0, 0],
        "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
                       {"type": "Button", "interactable": false,
-                       "onClick": [{"target": "Board", "operation": "Hit", "argument": 100}]}]}]}]})");
+                       "onClick": [{"target": "Board", "operation": "Hit", "argument": 100}]}]},
+      {"name": "Trigger", "position": [0, -200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [100, 80]}, {"type": "Image"},
+                      {"type": "VirtualButton", "buttonName": "Shoot"}]}]}]})");
   const std::string error = run(R"({"scene": ")" + (dir_.path() / "scenes/Hud.json").string() +
                                 R"(", "steps": [
     {"click": "Canvas/Fire"}, {"click": "Canvas/Locked"}, {"frames": 2},
@@ -109,9 +116,11 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
     {"print": {"input": "Horizontal1"}}, {"print": {"input": "FireBullets"}},
     {"print": {"input": "FireMissile"}},
     {"release": "FireBullets"}, {"frames": 1},
-    {"print": {"input": "FireBullets"}}, {"print": {"input": "FireMissile"}}]})");
+    {"print": {"input": "FireBullets"}}, {"print": {"input": "FireMissile"}},
+    {"touch": "Canvas/Trigger", "finger": 2}, {"frames": 3}, {"print": {"input": "Shoot"}},
+    {"lift": 2}, {"frames": 1}, {"print": {"input": "Shoot"}}]})");
   ASSERT_EQ(error, "");
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0]["value"], 5);  // the locked button ignored its click
   EXPECT_FLOAT_EQ(lines[1]["axis"].get<float>(), 0.5f);
   EXPECT_EQ(lines[2]["held"], true);
@@ -119,6 +128,8 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
   EXPECT_EQ(lines[4]["up"], true);
   EXPECT_EQ(lines[5]["held"], false);  // a press is a tap
   EXPECT_EQ(lines[5]["up"], true);
+  EXPECT_EQ(lines[6]["held"], true);  // a finger stays on the on-screen button
+  EXPECT_EQ(lines[7]["held"], false);
 }
 
 struct BadScript {
@@ -145,7 +156,7 @@ TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
        "no active object named"},
       {R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 1.5}}]})", "must be a 32-bit integer"},
       {R"({"scene": "Arena", "steps": [{"frames": 2, "dt": -1}]})",
-       "\"dt\" must be a positive number"},
+       "\"dt\" must be a number of seconds, 0 or more"},
   };
   for (const BadScript& c : cases) {
     SCOPED_TRACE(c.script);
@@ -172,6 +183,85 @@ TEST_F(ScenarioRunnerTest, SetsThePlatformAndPrintsWhatWasPlayed) {
   EXPECT_EQ(events[0]["kind"], "play");
   EXPECT_NE(run(R"({"steps": [{"platform": "Amiga"}]})").find("Desktop, Android or IOS"),
             std::string::npos);
+}
+
+struct SceneStepCase {
+  const char* steps;       // the script's steps over the Arena
+  const char* printed;     // the last printed line, or empty
+  const char* error_part;  // empty: the script succeeds
+};
+
+TEST_F(ScenarioRunnerTest, SceneStepsSetRemoveDetachWaitAndPrint) {
+  dir_.write("scenes/Arena.json", R"({"objects": [
+    {"name": "Board", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "TestCounter"}],
+     "children": [{"name": "Hidden", "active": false, "position": [0, 0, 1]}]}]})");
+  const SceneStepCase cases[] = {
+      {R"({"print": {"transform": "Board/Hidden"}})",
+       R"({"position":[2.0,2.0,3.0],"rotation":[0.0,90.0,0.0],"transform":"Board/Hidden"})", ""},
+      {R"({"detach": "Board/Hidden"}, {"print": {"transform": "Hidden"}})",
+       R"({"position":[2.0,2.0,3.0],"rotation":[0.0,90.0,0.0],"transform":"Hidden"})", ""},
+      {R"({"print": {"enabled": "Board", "component": "TestCounter"}})",
+       R"({"component":"TestCounter","enabled":"Board","live":true,"value":true})", ""},
+      {R"({"set": "Board", "component": "TestCounter", "name": "enabled", "value": false},
+          {"print": {"enabled": "Board", "component": "TestCounter"}})",
+       R"({"component":"TestCounter","enabled":"Board","live":false,"value":false})", ""},
+      {R"({"set": "Board", "component": "TestCounter", "name": "hits", "value": 7},
+          {"print": {"field": "Board", "component": "TestCounter", "name": "hits"}})",
+       R"({"component":"TestCounter","field":"Board","name":"hits","value":7})", ""},
+      {R"({"remove": "Board/Hidden"}, {"frames": 1}, {"print": {"active": "Board/Hidden"}})", "",
+       "no object at path \"Board/Hidden\""},
+      {R"({"call": "Board", "component": "TestCounter", "op": "AddLater"},
+          {"wait_until": {"field": "Board", "component": "TestCounter", "name": "hits", "at_least": 1},
+           "timeout": 1},
+          {"print": "time"})",
+       "", ""},
+      {R"({"wait_until": {"active": "Board/Hidden", "equals": true}, "timeout": 0.1})", "",
+       "wait_until timed out after 0.1 game seconds: active Board/Hidden is false"},
+      {R"({"time_scale": 0}, {"wait_until": {"key": "Cash", "equals": 1}, "timeout": 0.1})", "",
+       "timed out"},
+      {R"({"set_keys": {"Cash": 5}}, {"call": "Board", "component": "TestCounter", "op": "Store", "arg": 9},
+          {"print": {"saved": "Cash"}})",
+       R"({"running":9,"saved":"Cash","value":5})", ""},
+      {R"({"frames": 3, "dt": 0}, {"print": "time"})",
+       R"({"frame":3,"real_time":0.0,"time":0.0,"time_scale":1.0})", ""},
+      {R"({"set": "Board", "component": "TestCounter", "name": "hits", "value": "many"})", "",
+       "TestCounter.hits: expected a whole number"},
+      {R"({"set": "Board", "component": "TestCounter", "name": "misses", "value": 1})", "",
+       "TestCounter has no field \"misses\""},
+      {R"({"wait_until": {"key": "Cash"}, "timeout": 1})", "",
+       "needs one of \"equals\" and \"at_least\""},
+      {R"({"wait_until": {"key": "Cash", "equals": 1}, "timeout": -1})", "",
+       "\"timeout\" must be a positive number"},
+      {R"({"print": {"enabled": "Board", "component": "Camera"}})", "", "has no Camera component"},
+      {R"({"seconds": 1, "dt": 0})", "", "\"dt\" of \"seconds\" must be above 0"},
+      {R"({"touch": "Board", "finger": 0})", "", "a finger is a whole number from 1 to 9"},
+      {R"({"touch": "Board/Hidden"})", "", "Board/Hidden"},
+  };
+  for (const SceneStepCase& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const std::string error = run(std::string(R"({"scene": "Arena", "steps": [)") + c.steps + "]}");
+    if (*c.error_part) {
+      EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_EQ(error, "");
+    if (*c.printed) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), Json::parse(c.printed));
+    }
+  }
+}
+
+TEST_F(ScenarioRunnerTest, AWaitEndsOnTheFrameItsConditionHolds) {
+  ASSERT_EQ(run(R"({"scene": "Arena", "steps": [
+    {"call": "Board", "component": "TestCounter", "op": "AddLater"},
+    {"wait_until": {"field": "Board", "component": "TestCounter", "name": "hits", "equals": 1},
+     "timeout": 2},
+    {"print": "time"}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]["time"].get<double>(), 0.5, 0.021);
 }
 
 }  // namespace
