@@ -16,6 +16,10 @@ namespace {
 // Input this close to 0 counts as none (a stick at rest drifts a little).
 constexpr float kNoInput = 0.01f;
 
+float control(float v) {
+  return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
 }  // namespace
 
 bool CarController::has_driver() const {
@@ -71,8 +75,8 @@ void CarController::on_fixed_update() {
 void CarController::drive(RigidBody& body, float dt) {
   const bool driver = has_driver();
   const VirtualInput& input = VirtualInput::get();
-  const float steer_in = driver ? std::clamp(input.axis(steering_axis), -1.0f, 1.0f) : 0.0f;
-  const float throttle = driver ? std::clamp(input.axis(throttle_axis), -1.0f, 1.0f) : 0.0f;
+  const float steer_in = driver ? control(input.axis(steering_axis)) : 0.0f;
+  const float throttle = driver ? control(input.axis(throttle_axis)) : 0.0f;
   const bool handbrake = driver && input.button(handbrake_button);
   if ((std::abs(throttle) > kNoInput || std::abs(steer_in) > kNoInput || handbrake) &&
       body.is_sleeping())
