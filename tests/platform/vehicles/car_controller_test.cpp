@@ -190,6 +190,45 @@ TEST_F(CarTest, ClimbsASlopeAndAParkedCarHoldsOnIt) {
   EXPECT_LT(std::abs(delta_angle(0, yaw())), 2.0f);
 }
 
+// Trigger volumes on the road: the wheels roll over a flat one (their rays
+// see through triggers) and a parking spot hears the car come in.
+class Arrivals : public Component {
+ public:
+  int count = 0;
+  void on_trigger_enter(Collider&) override { ++count; }
+};
+
+TEST_F(CarTest, RollsThroughTriggersOnAllFourWheels) {
+  load(car_scene(0, "", R"(,
+    {"name": "Strip", "position": [0, 0.05, 15], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [6, 0.1, 6]}]},
+    {"name": "Spot", "position": [0, 1, 25], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [6, 2, 6]}]})"));
+  auto* spot = engine().find("Spot")->add_component<Arrivals>();
+  controls(0.5f, 0);
+  int fewest = 4;
+  const float height = car_->transform().position().y;
+  float highest = height;
+  while (car_->transform().position().z < 30) {
+    frames(1);
+    fewest = std::min(fewest, controller_->vehicle().grounded_wheels());
+    highest = std::max(highest, car_->transform().position().y);
+  }
+  EXPECT_EQ(fewest, 4);
+  EXPECT_LT(highest - height, 0.03f);  // not lifted by the strip either
+  EXPECT_EQ(spot->count, 1);
+}
+
+TEST_F(CarTest, WithoutABodyTheControllerDoesNothing) {
+  write_scene("S", R"({"objects": [{"name": "Car", "position": [0, 1, 0], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 4]}, {"type": "CarController"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  controls(1, 1);
+  frames(20);
+  EXPECT_EQ(engine().find("Car")->transform().position(), Vec3(0, 1, 0));
+  EXPECT_EQ(engine().find("Car")->get_component<CarController>()->vehicle().wheel_count(), 0);
+}
+
 TEST_F(CarTest, KeepsDrivingWhenItsBodyIsRebuilt) {
   load(car_scene(0));
   reach(8);
