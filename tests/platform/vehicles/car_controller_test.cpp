@@ -174,20 +174,26 @@ TEST_F(CarTest, StopsWithinItsBrakingDistance) {
   }
 }
 
-TEST_F(CarTest, ClimbsASlopeAndAParkedCarHoldsOnIt) {
-  // Parked (no driver: the panel is hidden) it stays where it stood.
-  load(car_scene(12), false);
-  const Vec3 parked = car_->transform().position();
-  controls(1, 0);  // ignored without a driver
-  frames(250);
-  EXPECT_LT(glm::length(car_->transform().position() - parked), 0.2f);
+TEST_F(CarTest, ClimbsSlopesAndAParkedCarHoldsOnThem) {
+  for (float slope : {12.0f, 20.0f}) {
+    SCOPED_TRACE(slope);
+    make_engine();
+    // Parked (no driver: the panel is hidden) it stays where it stood.
+    load(car_scene(slope), false);
+    const Vec3 parked = car_->transform().position();
+    controls(1, 0);  // ignored without a driver
+    frames(250);
+    EXPECT_LT(glm::length(car_->transform().position() - parked), 0.2f);
 
-  // Driven, it climbs 30 m up the slope.
-  panel_->set_active(true);
-  frames(400);
-  EXPECT_GT(car_->transform().position().z - parked.z, 30 * std::cos(glm::radians(12.0f)));
-  EXPECT_GT(car_->transform().position().y, parked.y + 5);
-  EXPECT_LT(std::abs(delta_angle(0, yaw())), 2.0f);
+    // Driven, it climbs 30 m up the slope within 8 s.
+    panel_->set_active(true);
+    frames(400);
+    const float climbed = glm::length(car_->transform().position() - parked);
+    EXPECT_GT(climbed, 30);
+    EXPECT_NEAR(car_->transform().position().y - parked.y, climbed * std::sin(glm::radians(slope)),
+                0.5f);
+    EXPECT_LT(std::abs(delta_angle(0, yaw())), 2.0f);
+  }
 }
 
 // Trigger volumes on the road: the wheels roll over a flat one (their rays
