@@ -7,7 +7,8 @@
 //  1. transforms moved by code since the last step move their bodies and
 //     colliders (teleports; velocities are kept);
 //  2. Bullet advances exactly one internal step of the fixed step's length,
-//     so a run with the same scene and inputs repeats exactly;
+//     so a run with the same scene and inputs repeats exactly; the world's
+//     actions (PhysicsAction, the wheeled vehicles) run inside it;
 //  3. the new poses of moving bodies are written to their transforms;
 //  4. pairs of colliders that began touching in this step are collected, then
 //     reported: on_trigger_enter (when either collider is a trigger) or

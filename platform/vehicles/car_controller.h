@@ -21,6 +21,9 @@
 // in the car's local space. Wheel models listed in `wheel_models` (in that
 // order) are placed and turned with the wheels every frame.
 //
+// The mission and the interface find the drivable car by this type (is the
+// active body the car?).
+//
 // Units: metres, seconds, degrees; accelerations in metres per second
 // squared whatever the car's mass. The wheel values are read when the
 // controller becomes live.
