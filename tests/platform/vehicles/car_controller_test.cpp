@@ -46,7 +46,8 @@ std::string car_scene(float slope, const std::string& car_fields = "",
          car_fields + R"(}],
      "children": [
       {"name": "Sounds", "children": [
-       {"name": "Engine", "components": [{"type": "AudioSource", "clip": "car_engine", "loop": true}]}]}]})" +
+       {"name": "Engine", "components": [{"type": "AudioSource", "clip": "car_engine", "loop": true}]}]},
+      {"name": "FL"}, {"name": "FR"}, {"name": "RL"}, {"name": "RR"}]})" +
          extra_objects + "]}";
 }
 
@@ -86,12 +87,21 @@ class CarTest : public testing::EngineTest {
 };
 
 TEST_F(CarTest, SettlesOnItsFourWheelsAndSleeps) {
-  load(car_scene(0));
+  load(car_scene(0, R"(, "wheel_models": ["Car/FL", "Car/FR", "Car/RL", "Car/RR"])"));
   EXPECT_EQ(controller_->vehicle().grounded_wheels(), 4);
   EXPECT_TRUE(body_->is_sleeping());
   EXPECT_LT(tilt(), 0.5f);
   // Chassis clear of the ground: only the wheels touch it.
   EXPECT_GT(car_->transform().position().y - 0.4f, 0.2f);
+  // The wheel models stand at the wheels: on the ground, at the corners.
+  const Vec3 corners[] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
+  const char* names[] = {"FL", "FR", "RL", "RR"};
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 at = car_->find(names[i])->transform().position();
+    EXPECT_NEAR(at.x, corners[i].x, 0.01f) << names[i];
+    EXPECT_NEAR(at.z, corners[i].z, 0.01f) << names[i];
+    EXPECT_NEAR(at.y, controller_->wheel_radius, 0.02f) << names[i];
+  }
 }
 
 TEST_F(CarTest, DrivesFiftyUnitsStraightAndKeepsToItsTopSpeed) {
@@ -288,6 +298,15 @@ TEST_F(CarTest, ChaseCameraSnapsBehindTheCarAndFollowsItsHeading) {
   EXPECT_NEAR(glm::length(back), 6, 0.2f);
   EXPECT_GT(glm::dot(normalized(back), -normalized(heading)), 0.99f);
   EXPECT_GT(glm::dot(cam.forward(), car_->transform().forward()), 0.9f);
+
+  // Backing up, it stays behind the car rather than swinging to the front.
+  input().release("Handbrake");
+  controls(-1, 0);
+  frames(150);
+  ASSERT_LT(controller_->forward_speed(), -3);
+  back = cam.position() - car_->transform().position();
+  back.y = 0;
+  EXPECT_GT(glm::dot(normalized(back), -normalized(heading)), 0.99f);
 }
 
 }  // namespace
