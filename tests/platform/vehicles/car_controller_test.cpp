@@ -245,6 +245,21 @@ TEST_F(CarTest, WithoutABodyTheControllerDoesNothing) {
   EXPECT_EQ(engine().find("Car")->get_component<CarController>()->vehicle().wheel_count(), 0);
 }
 
+// Headless runs repeat exactly: the same drive twice ends bit for bit alike.
+TEST_F(CarTest, ADriveRepeatsExactly) {
+  Vec3 ends[2];
+  for (Vec3& end : ends) {
+    make_engine();
+    load(car_scene(0));
+    controls(0.8f, 0.6f);
+    frames(200);
+    controls(-1, -0.3f);
+    frames(100);
+    end = car_->transform().position();
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+}
+
 TEST_F(CarTest, KeepsDrivingWhenItsBodyIsRebuilt) {
   load(car_scene(0));
   reach(8);
