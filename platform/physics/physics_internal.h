@@ -15,6 +15,7 @@ namespace engine {
 
 class Collider;
 class RigidBody;
+class PhysicsWorld;
 
 inline btVector3 to_bt(const Vec3& v) {
   return btVector3(v.x, v.y, v.z);
@@ -66,6 +67,17 @@ struct PhysicsProxy {
   Collider* collider_at(int child) const {
     if (colliders.size() == 1) return colliders[0];
     return child >= 0 && child < static_cast<int>(colliders.size()) ? colliders[child] : nullptr;
+  }
+};
+
+// For physics sources that extend the world from outside physics_world.cpp
+// (the wheeled vehicle): the Bullet world and a body's Bullet body.
+struct PhysicsAccess {
+  static btDiscreteDynamicsWorld& bullet_world(PhysicsWorld& world);
+  // Null while the body is out of the world (disabled, inactive, removed).
+  static btRigidBody* bullet_body(const RigidBody& body);
+  static const PhysicsProxy* proxy_of(const btCollisionObject* object) {
+    return object ? static_cast<const PhysicsProxy*>(object->getUserPointer()) : nullptr;
   }
 };
 

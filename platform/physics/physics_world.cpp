@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/Dynamics/btActionInterface.h>
 
 #include <algorithm>
 #include <cassert>
@@ -61,6 +62,15 @@ struct PhysicsWorld::Impl {
     Vec3 velocity_a{0}, velocity_b{0};
   };
 
+  // Runs the world's actions from inside Bullet's step.
+  struct ActionRunner : btActionInterface {
+    std::vector<PhysicsAction*> actions;
+    void updateAction(btCollisionWorld*, btScalar dt) override {
+      for (PhysicsAction* a : actions) a->physics_step(float(dt));
+    }
+    void debugDraw(btIDebugDraw*) override {}
+  };
+
   Engine& engine;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -68,6 +78,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
+  ActionRunner actions;
   std::uint32_t collide[32];
   std::vector<PhysicsProxy*> proxies;   // every Bullet object we made, in making order
   std::vector<PhysicsProxy*> triggers;  // the trigger ones among them
@@ -87,11 +98,15 @@ struct PhysicsWorld::Impl {
     current.reserve(256);
     previous.reserve(256);
     events.reserve(64);
+    world.addAction(&actions);
   }
 
   // Objects normally go before the services; any body or collider still here
   // forgets the world so that it does not call back into it later.
   ~Impl() {
+    world.removeAction(&actions);
+    for (PhysicsAction* a : actions.actions) a->world_gone();
+    actions.actions.clear();
     while (!proxies.empty()) {
       PhysicsProxy* p = proxies.back();
       for (Collider* c : p->colliders) c->world_ = nullptr;
@@ -757,6 +772,24 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
 
 void PhysicsWorld::sync_transforms() {
   impl_->sync_in(false);
+}
+
+void PhysicsWorld::add_action(PhysicsAction& action) {
+  auto& list = impl_->actions.actions;
+  if (std::find(list.begin(), list.end(), &action) == list.end()) list.push_back(&action);
+}
+
+void PhysicsWorld::remove_action(PhysicsAction& action) {
+  auto& list = impl_->actions.actions;
+  list.erase(std::remove(list.begin(), list.end(), &action), list.end());
+}
+
+btDiscreteDynamicsWorld& PhysicsAccess::bullet_world(PhysicsWorld& world) {
+  return world.impl_->world;
+}
+
+btRigidBody* PhysicsAccess::bullet_body(const RigidBody& body) {
+  return body.proxy_ ? body.proxy_->rigid() : nullptr;
 }
 
 int PhysicsWorld::body_count() const {

@@ -7,7 +7,8 @@
 //  1. transforms moved by code since the last step move their bodies and
 //     colliders (teleports; velocities are kept);
 //  2. Bullet advances exactly one internal step of the fixed step's length,
-//     so a run with the same scene and inputs repeats exactly;
+//     so a run with the same scene and inputs repeats exactly; the world's
+//     actions (PhysicsAction, the wheeled vehicles) run inside it;
 //  3. the new poses of moving bodies are written to their transforms;
 //  4. pairs of colliders that began touching in this step are collected, then
 //     reported: on_trigger_enter (when either collider is a trigger) or
@@ -42,6 +43,21 @@ class GameObject;
 class Collider;
 class RigidBody;
 struct PhysicsProxy;
+struct PhysicsAccess;
+
+// Something that acts inside every physics step, as a wheeled vehicle pushes
+// its body on its springs. Actions run during the step, after the bodies have
+// moved and before contacts are reported, in the order they were added; an
+// action must not add or remove bodies, colliders or actions while it runs.
+class PhysicsAction {
+ public:
+  virtual ~PhysicsAction() = default;
+  // `dt`: the step's length in seconds.
+  virtual void physics_step(float dt) = 0;
+  // The world is going away while the action is still added to it; the
+  // action must not call it again.
+  virtual void world_gone() {}
+};
 
 class PhysicsWorld : public Subsystem {
  public:
@@ -80,6 +96,11 @@ class PhysicsWorld : public Subsystem {
   // fixed step does this itself).
   void sync_transforms();
 
+  // Actions run inside every step (see PhysicsAction). Adding one twice
+  // keeps one; removing one that is not there does nothing.
+  void add_action(PhysicsAction& action);
+  void remove_action(PhysicsAction& action);
+
   // Counts for tests and tools.
   int body_count() const;
   int collider_object_count() const;  // Bullet objects, bodies included
@@ -92,6 +113,7 @@ class PhysicsWorld : public Subsystem {
   struct Impl;
 
  private:
+  friend struct PhysicsAccess;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -22,6 +22,7 @@ template <class T>
 class ClassBuilder;
 class PhysicsWorld;
 struct PhysicsProxy;
+struct PhysicsAccess;
 
 enum class ForceMode : int {
   Force = 0,           // newtons, over the next step (mass counts)
@@ -95,6 +96,7 @@ class RigidBody : public Component {
   // Sets the body's pose in the physics world at once (a body exists).
   void place(const Vec3& position, const Quat& rotation);
   friend class PhysicsWorld;
+  friend struct PhysicsAccess;
   void changed();
 
   float mass_ = 1;

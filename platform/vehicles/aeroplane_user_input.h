@@ -1,19 +1,37 @@
 #pragma once
 // The aeroplane's user-input component (scene name "AeroplaneUserInput"):
-// feeds the player's controls to the flight controller. Getting into the
-// plane enables it, getting out or parking disables it.
+// feeds the pilot's controls to the flight controller on its own object
+// every frame: the plane's stick axes ("Horizontal" and "Vertical" unless
+// the scene names others) and the throttle slider's position (0 at its
+// minimum, 1 at its maximum; no slider reads as 0).
 //
-// For now only the component and its enabled flag exist; reading the
-// controls comes with the vehicles work.
+// Getting into the plane enables it; getting out or parking disables it,
+// which lets go of the stick and closes the throttle, so the engine winds
+// down. Without a flight controller on its object it does nothing.
+
+#include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/data/registry.h"
+#include "platform/ui/slider.h"
 
 namespace engine {
 
 class AeroplaneUserInput : public Component {
  public:
-  static void describe(ClassBuilder<AeroplaneUserInput>&) {}
+  std::string horizontal_axis = "Horizontal";
+  std::string vertical_axis = "Vertical";
+  Ref<Slider> throttle_slider;
+
+  void on_update() override;
+  void on_disabled() override;
+
+  static void describe(ClassBuilder<AeroplaneUserInput>& c) {
+    c.field("horizontal_axis", &AeroplaneUserInput::horizontal_axis);
+    c.field("vertical_axis", &AeroplaneUserInput::vertical_axis);
+    c.field("throttle_slider", &AeroplaneUserInput::throttle_slider);
+  }
 };
 
 }  // namespace engine

@@ -1,0 +1,22 @@
+#include "platform/vehicles/aeroplane_user_input.h"
+
+#include "platform/core/game_object.h"
+#include "platform/input/virtual_input.h"
+#include "platform/vehicles/aeroplane_controller.h"
+
+namespace engine {
+
+void AeroplaneUserInput::on_update() {
+  auto* plane = game_object().get_component<AeroplaneController>();
+  if (!plane) return;
+  const VirtualInput& input = VirtualInput::get();
+  const Slider* slider = throttle_slider.get();
+  plane->set_input(input.axis(horizontal_axis), input.axis(vertical_axis),
+                   slider ? slider->normalized_value() : 0.0f);
+}
+
+void AeroplaneUserInput::on_disabled() {
+  if (auto* plane = game_object().get_component<AeroplaneController>()) plane->set_input(0, 0, 0);
+}
+
+}  // namespace engine
