@@ -186,6 +186,48 @@ struct Builder {
   }
 };
 
+// Drops meshes that lie wholly outside the view or wholly inside the fog
+// (they would show the sky's colour anyway) and orders the rest nearest
+// first, so that the depth test spares the hidden fragments' shading.
+void cull_and_sort(DrawList& out, float fog_end) {
+  const Mat4 vp = out.projection * out.view;
+  // The view's six planes (a x + b y + c z + d >= 0 inside), from the rows
+  // of the view-projection matrix.
+  Vec4 planes[6];
+  const Vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+  for (int axis = 0; axis < 3; ++axis) {
+    const Vec4 row(vp[0][axis], vp[1][axis], vp[2][axis], vp[3][axis]);
+    planes[axis * 2] = row3 + row;
+    planes[axis * 2 + 1] = row3 - row;
+  }
+  for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+  struct Keyed {
+    float distance;
+    MeshInstance instance;
+  };
+  std::vector<Keyed> kept;
+  for (auto& list : out.meshes) {
+    kept.clear();
+    for (const MeshInstance& m : list) {
+      const Vec3 centre(m.model[3]);
+      // The shapes fill the unit box: half its diagonal bounds them.
+      const float radius = 0.5f * std::sqrt(glm::dot(Vec3(m.model[0]), Vec3(m.model[0])) +
+                                            glm::dot(Vec3(m.model[1]), Vec3(m.model[1])) +
+                                            glm::dot(Vec3(m.model[2]), Vec3(m.model[2])));
+      bool inside = true;
+      for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) inside = false;
+      const float distance = glm::distance(centre, out.camera_position);
+      if (fog_end > 0 && distance - radius > fog_end) inside = false;
+      if (inside) kept.push_back({distance, m});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
+    list.clear();
+    for (const Keyed& k : kept) list.push_back(k.instance);
+  }
+}
+
 }  // namespace
 
 void build_draw_list(Engine& engine, Font* font, DrawList& out) {
@@ -247,8 +289,10 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
       break;
     }
 
-  if (out.has_camera)
+  if (out.has_camera) {
     for (const GameObject* root : engine.roots()) b.scene_object(*root, Mat4(1));
+    cull_and_sort(out, out.fog ? out.fog_end : -1);
+  }
 
   // Widgets: the outermost canvases in drawing order.
   std::vector<const Canvas*> canvases;

@@ -5,6 +5,8 @@
 //
 //  - meshes: one instance list per primitive shape (a world matrix with the
 //    mesh's size folded in, and a colour), drawn as one instanced call each;
+//    meshes wholly outside the view or beyond the fog are left out, and the
+//    rest come nearest first;
 //  - particles: camera-facing squares, one instanced call;
 //  - widgets: triangles in screen pixels, in drawing order (canvases by
 //    sortingOrder, then scene order; children over their parents), texts

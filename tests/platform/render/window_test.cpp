@@ -234,10 +234,9 @@ TEST_F(WindowTest, FadeLayerCoversEverythingInBlackAtItsPeak) {
 TEST_F(WindowTest, ScreenshotOptionWritesWhatTheWindowShows) {
   const std::filesystem::path out = kShots / "cli_MainMenu.png";
   std::filesystem::remove(out);
-  const std::string command = "\"" + std::string(GAME_BINARY_DIR) +
-                              "/app/mission_game\" --screenshot \"" + out.string() +
-                              "\" --frames 3 --scene MainMenu --data-dir \"" + kShots.string() +
-                              "/data\" > /dev/null 2>&1";
+  const std::string command =
+      "\"" + std::string(GAME_BINARY_DIR) + "/app/mission_game\" --screenshot \"" + out.string() +
+      "\" --frames 3 --scene MainMenu --data-dir \"" + kShots.string() + "/data\" > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   Picture p;
   ASSERT_EQ(read_png(out, p.width, p.height, p.rgba), "");
