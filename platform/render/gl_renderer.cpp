@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 
 // Shader bodies, valid GLSL 3.30 core and GLSL ES 3.00 alike.
+// Light and fog per vertex: the shapes are flat-faced or smooth and small
+// enough, and the software renderer of machines without a GPU spends its
+// time on fragments.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -27,37 +30,30 @@ layout(location = 8) in vec3 a_normal2;
 layout(location = 9) in vec4 a_color;
 uniform mat4 u_view_projection;
 uniform vec3 u_camera;
-out vec3 v_normal;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;  // start, end, 1 with fog else 0
 out vec3 v_color;
-out vec3 v_offset;
 void main() {
   vec4 world = mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
-  v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
-  v_color = a_color.rgb;
-  // The distance itself is taken per fragment: interpolated across a large
-  // ground plane it would put fog at the camera's feet.
-  v_offset = world.xyz - u_camera;
+  vec3 n = normalize(mat3(a_normal0, a_normal1, a_normal2) * a_normal);
+  float diffuse = max(dot(n, -u_light_direction), 0.0);
+  vec3 lit = a_color.rgb * (u_ambient + u_light_color * diffuse);
+  float d = length(world.xyz - u_camera);
+  float f = u_fog.z * clamp((d - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+  v_color = mix(lit, u_fog_color, f);
   gl_Position = u_view_projection * world;
 }
 )";
 
 const char* kMeshFragment = R"(
 precision mediump float;
-in vec3 v_normal;
 in vec3 v_color;
-in vec3 v_offset;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_fog_color;
-uniform vec3 u_fog;  // start, end, 1 with fog else 0
 out vec4 o_color;
 void main() {
-  vec3 n = normalize(v_normal);
-  float diffuse = max(dot(n, -u_light_direction), 0.0);
-  vec3 lit = v_color * (u_ambient + u_light_color * diffuse);
-  float f = u_fog.z * clamp((length(v_offset) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-  o_color = vec4(mix(lit, u_fog_color, f), 1.0);
+  o_color = vec4(v_color, 1.0);
 }
 )";
 

@@ -118,11 +118,20 @@ std::vector<MeshVertex> cylinder() {
   return out;
 }
 
+// A grid rather than one quad: light and fog are worked out per vertex, and
+// a ground plane hundreds of metres across needs vertices near the camera
+// for its fog to start at the right distance.
 std::vector<MeshVertex> plane() {
   std::vector<MeshVertex> out;
   const Vec3 n(0, 1, 0);
-  quad(out, {Vec3(-0.5f, 0, -0.5f), n}, {Vec3(0.5f, 0, -0.5f), n}, {Vec3(0.5f, 0, 0.5f), n},
-       {Vec3(-0.5f, 0, 0.5f), n});
+  constexpr int cells = 32;
+  auto at = [&](int i, int j) {
+    return MeshVertex{
+        Vec3(static_cast<float>(i) / cells - 0.5f, 0, static_cast<float>(j) / cells - 0.5f), n};
+  };
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j)
+      quad(out, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
   return out;
 }
 
