@@ -86,8 +86,9 @@ std::string Window::open(const WindowOptions& options) {
     return std::string("no display: ") + SDL_GetError();
   video_started_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -95,13 +96,15 @@ std::string Window::open(const WindowOptions& options) {
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   gl_context_ = SDL_GL_CreateContext(window_);
-  if (!gl_context_) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+  if (!gl_context_)
+    return std::string(options.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+           SDL_GetError();
   SDL_GL_MakeCurrent(window_, gl_context_);
   pin_gl_driver();
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
 
   gl_ = std::make_unique<GlRenderer>();
-  if (std::string error = gl_->init(false); !error.empty()) return error;
+  if (std::string error = gl_->init(options.gles); !error.empty()) return error;
   font_ = std::make_unique<Font>();
   if (std::string error = font_->open(Font::find_default_font()); !error.empty())
     Log::warning("texts are not drawn: " + error);

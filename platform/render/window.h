@@ -38,6 +38,9 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   std::string title = "Mission";
+  // An OpenGL ES 3.0 context instead of desktop GL 3.3 core (what phones and
+  // browsers offer; the same shaders run on both).
+  bool gles = false;
   // The key, mouse and gamepad map; empty keeps the keyboard unmapped.
   std::filesystem::path input_map;
 };

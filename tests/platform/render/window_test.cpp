@@ -63,10 +63,11 @@ class WindowTest : public ::testing::Test {
     std::filesystem::create_directories(kShots);
   }
 
-  void open(const std::filesystem::path& assets, const std::string& scene) {
+  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false) {
     game_ = std::make_unique<Engine>(Engine::Options{assets, {}});
     window_ = std::make_unique<Window>(*game_);
     WindowOptions options;
+    options.gles = gles;
     options.input_map = kSource / "assets/input/desktop.json";
     const std::string error = window_->open(options);
     ASSERT_EQ(error, "");
@@ -172,6 +173,26 @@ TEST_F(WindowTest, EachSceneOfTheBuildListIsDrawn) {
   save(city, "RenderCity");
   EXPECT_LT(share_of_commonest_colour(city), 0.5);
   EXPECT_LT(window_->draw_calls(), 10) << "a thousand objects in a handful of calls";
+}
+
+// Phones and browsers offer OpenGL ES 3.0: the same shaders must build and
+// draw the same picture there.
+TEST_F(WindowTest, TheSameShadersDrawInAnOpenGlEs3Context) {
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string());
+  const Picture desktop = frames(30);
+  window_.reset();
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string(), true);
+  const Picture es = frames(30);
+  save(es, "RenderCity_gles");
+  ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < es.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(es.rgba[i + c] - desktop.rgba[i + c]) > 8) {
+        ++differ;
+        break;
+      }
+  EXPECT_LT(static_cast<double>(differ) / (es.rgba.size() / 4), 0.01);
 }
 
 TEST_F(WindowTest, HudTextMatchesTheFontRenderedAlone) {
