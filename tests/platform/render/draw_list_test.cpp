@@ -11,6 +11,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/drawn_poses.h"
 #include "platform/render/fade_layer.h"
+#include "platform/render/font.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/screen.h"
 #include "tests/support/engine_fixture.h"
 
@@ -151,6 +153,27 @@ TEST_F(DrawListTest, WidgetsInDrawingOrderWithTheirLooksAndTheFadeOnTop) {
   EXPECT_LT(colours[2].w, 1.0f);
   EXPECT_EQ(Vec3(colours[3]), Vec3(0));  // the fade, over everything
   EXPECT_NEAR(colours[3].w, 0.5f, 0.03f);
+}
+
+// The mission dialog types its text in letter by letter: each frame draws
+// exactly the characters there are so far, Chinese included.
+TEST_F(DrawListTest, TypedTextShowsEachCharacterAsItComes) {
+  Font font;
+  if (const std::string error = font.open(Font::find_default_font()); !error.empty())
+    GTEST_SKIP() << error;
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Dialog", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "MissionText", "components": [
+      {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Text", "fontSize": 28}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Dialog"), "");
+  Text& text = *engine().find_by_path("Canvas/MissionText")->get_component<Text>();
+  const char* letters[] = {"任", "务", "：", "到", "达", "A"};
+  DrawList list;
+  for (std::size_t i = 0; i < std::size(letters); ++i) {
+    text.append(letters[i]);
+    build_draw_list(engine(), &font, list);
+    EXPECT_EQ(list.ui.size(), (i + 1) * 6) << "after " << text.text;
+  }
 }
 
 }  // namespace
