@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@ std::string start_xvfb(std::string* why) {
   const pid_t pid = fork();
   if (pid < 0) return *why = "cannot fork for Xvfb", "";
   if (pid == 0) {
+    // The server goes with the test program, even one that crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
