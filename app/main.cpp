@@ -25,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/render/window.h"
+#include "platform/ui/settings_panel.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     auto& audio = game.service<engine::Audio>();
     audio.open_device();  // on failure it says why and stays silent
     audio.clips().preload_builtins();
+    engine::GameSettings::apply_volume(game);
   }
   const std::string start =
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());

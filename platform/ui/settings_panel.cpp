@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/graphic.h"
@@ -43,6 +44,10 @@ GameSettings GameSettings::read(const SettingsStore& store) {
   s.invert_aim = read_value(store, kInvert) != 0;
   s.control_size = read_value(store, kSize);
   return s;
+}
+
+void GameSettings::apply_volume(Engine& engine) {
+  engine.service<Audio>().voices().set_master_gain(read(engine.settings()).master_gain());
 }
 
 void SettingsPanel::on_start() {
@@ -97,6 +102,8 @@ void SettingsPanel::ToggleInvertAim() {
 void SettingsPanel::apply() {
   const GameSettings s = GameSettings::read(engine().settings());
   if (Text* label = invert_aim_label.get()) label->set_text(s.invert_aim ? "开" : "关");
+  if (Audio* audio = engine().find_service<Audio>())
+    audio->voices().set_master_gain(s.master_gain());
   const float scale = static_cast<float>(s.control_size) / 100.0f;
   for (const auto& [rt, size] : control_sizes_)
     if (RectTransform* r = rt.get()) r->size_delta = size * scale;

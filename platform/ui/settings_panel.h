@@ -18,7 +18,9 @@
 // change is written to the store; Close saves it. The controls listed in
 // `controls` (and the widgets inside them) take their scene size times the
 // control size, at once and on every start; they keep their places.
-// Code reads the values with GameSettings::read.
+// The master volume scales the whole mix at once (GameSettings::apply_volume
+// at start-up); the other values are for the code that aims and plays
+// effects, which reads them with GameSettings::read.
 
 #include <string>
 #include <vector>
@@ -43,6 +45,9 @@ struct GameSettings {
   int control_size = 100;
 
   static GameSettings read(const SettingsStore& store);
+  // Sets the engine's mix to the stored master volume (at start-up, before
+  // any panel has opened).
+  static void apply_volume(Engine& engine);
   // 0..1 and the aim factor, for code that applies them.
   float master_gain() const { return static_cast<float>(master_volume) / 100.0f; }
   float effects_gain() const { return static_cast<float>(effects_volume) / 100.0f; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio.h"
 #include "platform/data/registry.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/widget_driver.h"
@@ -53,6 +54,9 @@ TEST_F(SettingsPanelTest, ValuesAreKeptUnderTheirOwnKeysAndBroughtIntoRange) {
     ASSERT_TRUE(Registry::call(*panel, c.op, Arg(c.value)));
     EXPECT_EQ(engine().settings().get(c.key), c.stored);
   }
+  EXPECT_FLOAT_EQ(engine().service<Audio>().voices().master_gain(), 1.0f);
+  ASSERT_TRUE(Registry::call(*panel, "SetMasterVolume", Arg(25.0f)));
+  EXPECT_FLOAT_EQ(engine().service<Audio>().voices().master_gain(), 0.25f);
   // Only our own keys: nothing of the game's progress is touched.
   EXPECT_EQ(engine().settings().size(), 4u);
 }
