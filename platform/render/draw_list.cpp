@@ -160,7 +160,7 @@ struct Builder {
         Vec4 c = img->color;
         if (button && !button->interactable)
           c = dimmed(c);
-        else if ((button || disc) && events && events->is_pressed(o))
+        else if ((button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o))
           c = Vec4(Vec3(c) * 0.7f, c.w);
         quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
