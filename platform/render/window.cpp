@@ -69,21 +69,44 @@ Window::~Window() {
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-bool Window::display_available(std::string* why) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = SDL_GetError();
-    return false;
+namespace {
+
+bool draws_nowhere(const char* driver) {
+  const std::string_view d = driver ? driver : "";
+  return d == "dummy" || d == "offscreen";
+}
+
+// Starts SDL's video on a driver that shows a window. A busy X server now
+// and then refuses a connection (SDL then falls back to a driver that draws
+// nowhere), so a few tries are made before giving up.
+bool start_video(std::string* why) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(100);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (why) *why = SDL_GetError();
+      continue;
+    }
+    if (!draws_nowhere(SDL_GetCurrentVideoDriver())) return true;
+    if (why)
+      *why = std::string("the video driver draws nowhere (") + SDL_GetCurrentVideoDriver() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  const bool dummy = std::string_view(SDL_GetCurrentVideoDriver()) == "dummy" ||
-                     std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+  return false;
+}
+
+}  // namespace
+
+bool Window::display_available(std::string* why) {
+  if (!start_video(why)) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (dummy && why) *why = "the video driver draws nowhere (SDL_VIDEODRIVER=dummy)";
-  return !dummy;
+  return true;
 }
 
 std::string Window::open(const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
-    return std::string("no display: ") + SDL_GetError();
+  std::string why;
+  if (!start_video(&why)) return "no display: " + why;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::warning(std::string("no gamepads: ") + SDL_GetError());
   video_started_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
@@ -97,7 +120,8 @@ std::string Window::open(const WindowOptions& options) {
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   gl_context_ = SDL_GL_CreateContext(window_);
   if (!gl_context_)
-    return std::string(options.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+    return std::string(options.gles ? "no OpenGL ES 3.0 context: "
+                                    : "no OpenGL 3.3 core context: ") +
            SDL_GetError();
   SDL_GL_MakeCurrent(window_, gl_context_);
   pin_gl_driver();

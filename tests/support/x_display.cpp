@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +27,17 @@ struct Server {
 
 Server g_server;
 
+// A loaded server may refuse a connection now and then: a few tries.
 bool sdl_video_works(std::string* why) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return true;
+    }
     if (why) *why = SDL_GetError();
-    return false;
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return false;
 }
 
 // Starts Xvfb on a free display number (it picks one and writes it to a
