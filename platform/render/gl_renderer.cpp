@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -195,6 +197,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(kPrimitiveMeshCount, mesh_vao_.data());
   glDeleteBuffers(kPrimitiveMeshCount, mesh_vbo_.data());
   glDeleteBuffers(kPrimitiveMeshCount, mesh_instances_.data());
+  glDeleteBuffers(kPrimitiveMeshCount, mesh_indices_.data());
   glDeleteVertexArrays(1, &particle_vao_);
   glDeleteBuffers(1, &particle_quad_);
   glDeleteBuffers(1, &particle_instances_);
@@ -214,13 +217,29 @@ std::string GlRenderer::init(bool es) {
   glGenVertexArrays(kPrimitiveMeshCount, mesh_vao_.data());
   glGenBuffers(kPrimitiveMeshCount, mesh_vbo_.data());
   glGenBuffers(kPrimitiveMeshCount, mesh_instances_.data());
+  glGenBuffers(kPrimitiveMeshCount, mesh_indices_.data());
   for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-    const std::vector<MeshVertex> vertices = primitive_geometry(static_cast<PrimitiveMesh>(k));
-    mesh_vertices_[k] = static_cast<int>(vertices.size());
+    // Shared corners are shaded once: the triangle list becomes an indexed
+    // one.
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::map<std::array<float, 6>, std::uint16_t> seen;
+    for (const MeshVertex& v : primitive_geometry(static_cast<PrimitiveMesh>(k))) {
+      const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                     v.normal.x,   v.normal.y,   v.normal.z};
+      auto [it, fresh] = seen.try_emplace(key, static_cast<std::uint16_t>(vertices.size()));
+      if (fresh) vertices.push_back(v);
+      indices.push_back(it->second);
+    }
+    mesh_vertices_[k] = static_cast<int>(indices.size());
     glBindVertexArray(mesh_vao_[k]);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_vbo_[k]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                  vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_indices_[k]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     float_attribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), false);
     float_attribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), false);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_instances_[k]);
@@ -324,8 +343,8 @@ void GlRenderer::draw(const DrawList& list, Font* font) {
       glBindBuffer(GL_ARRAY_BUFFER, mesh_instances_[k]);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedInstance)),
                    packed.data(), GL_STREAM_DRAW);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh_vertices_[k],
-                            static_cast<GLsizei>(instances.size()));
+      glDrawElementsInstanced(GL_TRIANGLES, mesh_vertices_[k], GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(instances.size()));
       ++draw_calls_;
     }
     glDisable(GL_CULL_FACE);

@@ -40,8 +40,9 @@ class GlRenderer {
 
   bool ready_ = false;
   unsigned mesh_program_ = 0, particle_program_ = 0, ui_program_ = 0;
-  std::array<unsigned, kPrimitiveMeshCount> mesh_vao_{}, mesh_vbo_{}, mesh_instances_{};
-  std::array<int, kPrimitiveMeshCount> mesh_vertices_{};
+  std::array<unsigned, kPrimitiveMeshCount> mesh_vao_{}, mesh_vbo_{}, mesh_instances_{},
+      mesh_indices_{};
+  std::array<int, kPrimitiveMeshCount> mesh_vertices_{};  // indices drawn per instance
   unsigned particle_vao_ = 0, particle_quad_ = 0, particle_instances_ = 0;
   unsigned ui_vao_ = 0, ui_vbo_ = 0;
   unsigned atlas_ = 0;

@@ -65,7 +65,11 @@ Window::~Window() {
     gl_.reset();
     SDL_GL_DeleteContext(gl_context_);
   }
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -105,6 +109,10 @@ bool Window::display_available(std::string* why) {
 std::string Window::open(const WindowOptions& options) {
   std::string why;
   if (!start_video(&why)) return "no display: " + why;
+  // What an earlier window left in the queue (its focus loss as it closed)
+  // is not about this one, whose id may well be the same.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::warning(std::string("no gamepads: ") + SDL_GetError());
   video_started_ = true;
