@@ -1,11 +1,14 @@
 // The game's executable.
 //
-//   mission_game [--seconds N] [--dt S] [--paced] [--sound] [--scene NAME] [--assets DIR]
-//                [--data-dir DIR]
-//       Plays from the start scene. Until the window arrives it runs headless
-//       for N seconds of game time (default 5) and prints what happened.
-//       --sound plays through the sound device (best with --paced); without
-//       it the game is silent.
+//   mission_game [--windowed|--headless] [--screenshot FILE.png --frames N] [--seconds N]
+//                [--dt S] [--paced] [--sound] [--scene NAME] [--assets DIR] [--data-dir DIR]
+//       Plays from the start scene in a window when a display can be opened
+//       (--windowed insists on one, --headless never opens one). Headless it
+//       runs N seconds of game time (default 5) and prints what happened.
+//       --screenshot runs N frames (default 30) of 1/60 s in the window,
+//       writes what the last one drew as a PNG and exits. --sound plays
+//       through the sound device; without it the game is silent (a window
+//       plays sound unless --silent).
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]
 //       The scenario runner (see app/scenario_runner.h and the README).
 
@@ -21,6 +24,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
+#include "platform/render/window.h"
+#include "platform/ui/settings_panel.h"
 
 namespace {
 
@@ -30,9 +35,10 @@ std::filesystem::path default_assets() {
 }
 
 int usage() {
-  std::cerr << "usage: mission_game [--seconds N] [--dt S] [--paced] [--sound] [--scene NAME] "
-               "[--assets DIR] "
-               "[--data-dir DIR]\n"
+  std::cerr << "usage: mission_game [--windowed|--headless] [--screenshot FILE.png --frames N]\n"
+               "                    [--seconds N] [--dt S] [--paced] [--sound|--silent] "
+               "[--scene NAME]\n"
+               "                    [--assets DIR] [--data-dir DIR]\n"
                "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n";
   return 2;
 }
@@ -49,6 +55,39 @@ void print_tree(const engine::GameObject& o, int depth) {
   for (const engine::GameObject* c : o.children()) print_tree(*c, depth + 1);
 }
 
+// Plays in the window until it is closed, or for `frames` frames of 1/60 s
+// when a screenshot is asked for.
+int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
+                  const std::optional<std::filesystem::path>& screenshot, int frames) {
+  engine::Window window(game);
+  engine::WindowOptions options;
+  options.input_map = assets / "input" / "desktop.json";
+  if (const std::string error = window.open(options); !error.empty()) {
+    std::cerr << "mission_game: " << error << '\n';
+    return 1;
+  }
+  if (screenshot) {
+    for (int i = 0; i < frames; ++i) {
+      window.pump_events();
+      game.step(1.0f / 60);
+      if (i + 1 < frames) window.present();
+    }
+    if (const std::string error = window.screenshot(*screenshot); !error.empty()) {
+      std::cerr << "mission_game: " << error << '\n';
+      return 1;
+    }
+    std::cout << "wrote " << screenshot->string() << " after " << frames << " frames, scene \""
+              << game.active_scene_name() << "\"\n";
+    return 0;
+  }
+  while (window.pump_events()) {
+    game.step(window.frame_seconds());
+    window.present();
+    window.wait_for_next_frame();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +99,10 @@ int main(int argc, char** argv) {
   float dt = 0.02f;
   bool paced = false;
   bool sound = false;
+  bool silent = false;
+  enum class Mode { Auto, Windowed, Headless } mode = Mode::Auto;
+  std::optional<std::filesystem::path> screenshot;
+  int frames = 30;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -86,8 +129,17 @@ int main(int argc, char** argv) {
         paced = true;
       else if (a == "--sound")
         sound = true;
-      else if (a == "--headless") {
-      } else if (a == "--help" || a == "-h")
+      else if (a == "--silent")
+        silent = true;
+      else if (a == "--headless")
+        mode = Mode::Headless;
+      else if (a == "--windowed")
+        mode = Mode::Windowed;
+      else if (a == "--screenshot")
+        screenshot = value();
+      else if (a == "--frames")
+        frames = std::stoi(value());
+      else if (a == "--help" || a == "-h")
         return usage(), 0;
       else {
         std::cerr << "mission_game: unknown option " << a << '\n';
@@ -98,7 +150,11 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (dt <= 0 || seconds < 0) return usage();
+  if (dt <= 0 || seconds < 0 || frames < 1) return usage();
+  if (screenshot && mode == Mode::Headless) {
+    std::cerr << "mission_game: --screenshot needs the window\n";
+    return usage();
+  }
 
   if (script) {
     engine::Log::set_echo(false);  // the runner prints only what the script asks
@@ -112,15 +168,22 @@ int main(int argc, char** argv) {
   }
 
   if (data_dir.empty()) data_dir = engine::SettingsStore::default_folder();
+  std::string no_display;
+  const bool windowed = mode == Mode::Windowed || screenshot ||
+                        (mode == Mode::Auto && engine::Window::display_available(&no_display));
   engine::Engine game({assets, data_dir});
+  if (windowed && !silent && !screenshot) sound = true;
   if (sound) {
     auto& audio = game.service<engine::Audio>();
     audio.open_device();  // on failure it says why and stays silent
     audio.clips().preload_builtins();
+    engine::GameSettings::apply_volume(game);
   }
   const std::string start =
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
   if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
+  if (windowed) return play_windowed(game, assets, screenshot, frames);
+  if (mode == Mode::Auto) std::cout << "no window (" << no_display << "): playing headless\n";
   std::cout << "scene \"" << game.active_scene_name() << "\" (build index "
             << game.active_scene_index() << "), " << game.object_count() << " objects:\n";
   for (const engine::GameObject* r : game.roots()) print_tree(*r, 1);

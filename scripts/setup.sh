@@ -9,8 +9,12 @@ packages=(
   nlohmann-json3-dev libglm-dev
   libbullet-dev
   libsdl2-dev
+  # the host bridge on a real Java VM (its tests start one in-process)
   openjdk-17-jdk-headless
-  xvfb
+  xvfb xauth
+  # the window: GL through libepoxy on Mesa (llvmpipe where there is no GPU),
+  # text through FreeType from a CJK font, screenshots as PNG
+  libepoxy-dev libgl1-mesa-dri libfreetype-dev fonts-wqy-microhei libpng-dev
 )
 
 missing=()

@@ -87,9 +87,21 @@ void VoiceTable::drop_finished() {
   std::erase_if(voices_, [](const Voice& v) { return v.finished; });
 }
 
+void VoiceTable::set_master_gain(float gain) {
+  std::lock_guard lock(mutex_);
+  master_gain_ = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
+}
+
+float VoiceTable::master_gain() const {
+  std::lock_guard lock(mutex_);
+  return master_gain_;
+}
+
 void VoiceTable::render(std::span<float> out, int channels, int rate) {
   std::lock_guard lock(mutex_);
   mix_voices(voices_, out, channels, rate);
+  if (master_gain_ != 1)
+    for (float& s : out) s *= master_gain_;
   drop_finished();
 }
 

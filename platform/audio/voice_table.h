@@ -38,7 +38,13 @@ class VoiceTable {
   void seek(VoiceId id, double seconds);
   std::size_t size() const;
 
-  // Mixes every voice into `out` (see mix_voices) and drops finished ones.
+  // The loudness of everything, 0..1 (the player's master volume); the
+  // mix is scaled by it.
+  void set_master_gain(float gain);
+  float master_gain() const;
+
+  // Mixes every voice into `out` (see mix_voices), scaled by the master
+  // gain, and drops finished ones.
   void render(std::span<float> out, int channels, int rate);
   // Moves every voice on by `seconds` without sound and drops finished ones.
   void advance(double seconds);
@@ -49,6 +55,7 @@ class VoiceTable {
   void drop_finished();
 
   mutable std::mutex mutex_;
+  float master_gain_ = 1;
   std::vector<Voice> voices_;
   VoiceId next_id_ = 1;
 };

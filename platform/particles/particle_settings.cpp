@@ -10,7 +10,7 @@ namespace {
 template <class S>
 struct Key {
   const char* name;
-  std::variant<float S::*, int S::*, bool S::*> member;
+  std::variant<float S::*, int S::*, bool S::*, Vec4 S::*> member;
 };
 
 template <class S, std::size_t N>
@@ -52,6 +52,7 @@ const Key<M> kMain[] = {
     {"startLifetime", &M::start_lifetime},
     {"startSpeed", &M::start_speed},
     {"startSize", &M::start_size},
+    {"startColor", &M::start_color},
     {"maxParticles", &M::max_particles},
     {"gravityModifier", &M::gravity_modifier},
     {"playOnAwake", &M::play_on_awake},

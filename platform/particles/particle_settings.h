@@ -18,14 +18,15 @@
 namespace engine {
 
 struct ParticleMainSettings {
-  float duration = 5;          // seconds of one emission cycle
-  bool loop = true;            // start the next cycle when one ends
-  float start_lifetime = 5;    // seconds a particle lives
-  float start_speed = 5;       // units per second at birth
-  float start_size = 1;        // for drawing
-  int max_particles = 1000;    // emission pauses while this many live
-  float gravity_modifier = 0;  // times world gravity
-  bool play_on_awake = true;   // play each time the system becomes live
+  float duration = 5;                   // seconds of one emission cycle
+  bool loop = true;                     // start the next cycle when one ends
+  float start_lifetime = 5;             // seconds a particle lives
+  float start_speed = 5;                // units per second at birth
+  float start_size = 1;                 // for drawing
+  Vec4 start_color{1, 0.85f, 0.4f, 1};  // RGBA, for drawing
+  int max_particles = 1000;             // emission pauses while this many live
+  float gravity_modifier = 0;           // times world gravity
+  bool play_on_awake = true;            // play each time the system becomes live
 };
 
 struct ParticleEmissionSettings {

@@ -27,6 +27,9 @@ class Clock {
   void set_time_scale(float scale) { time_scale_ = scale > 0.0f ? scale : 0.0f; }
   std::uint64_t frame_count() const { return frame_count_; }
   bool in_fixed_step() const { return in_fixed_step_; }
+  // How far scaled time has run past the last fixed step, in steps (0..1):
+  // where the renderer draws moving bodies between their last two poses.
+  double fixed_step_fraction() const { return accumulator_ / kFixedStep; }
 
   // Starts a frame of `real_dt` seconds; returns how many fixed steps fall
   // due in it (already capped).

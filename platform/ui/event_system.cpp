@@ -114,6 +114,12 @@ GameObject* EventSystem::pressed_object(int id) const {
   return it == pointers_.end() ? nullptr : it->second.target.get();
 }
 
+bool EventSystem::is_pressed(const GameObject& object) const {
+  for (const auto& [id, ptr] : pointers_)
+    if (ptr.target.get() == &object) return true;
+  return false;
+}
+
 void EventSystem::down(int id, const Vec2& p) {
   // A second down without an up (a lost event) ends the first press.
   if (pointers_.contains(id)) up(id, pointers_[id].last_position);

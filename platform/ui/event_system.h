@@ -51,6 +51,8 @@ class EventSystem : public Subsystem {
   // or gone).
   bool is_down(int pointer_id) const { return pointers_.contains(pointer_id); }
   GameObject* pressed_object(int pointer_id) const;
+  // Whether any pointer is down on `object` now (a button's pressed look).
+  bool is_pressed(const GameObject& object) const;
 
   // The live components of `o` that are handlers of kind H.
   template <class H>

@@ -181,5 +181,18 @@ TEST(VoiceTable, RejectsUnsafeSettings) {
   EXPECT_EQ(table.position(id), 0.0);
 }
 
+TEST(VoiceTable, MasterGainScalesTheWholeMix) {
+  VoiceTable table;
+  table.start(constant(0.5f, 1000, 1000), {});
+  table.start(constant(0.25f, 1000, 1000), {});
+  std::vector<float> out(10);
+  table.set_master_gain(0.5f);
+  table.render(out, 1, 1000);
+  EXPECT_FLOAT_EQ(peak(out), 0.375f);
+  table.set_master_gain(NAN);  // a bad value leaves the sound at full
+  table.render(out, 1, 1000);
+  EXPECT_FLOAT_EQ(peak(out), 0.75f);
+}
+
 }  // namespace
 }  // namespace engine

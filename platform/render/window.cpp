@@ -1,0 +1,271 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/core/app_settings.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/registry.h"
+#include "platform/input/sdl_input.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/drawn_poses.h"
+#include "platform/render/font.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/png_file.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/ui/screen.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Leak checking at exit (sanitizer builds). The GL driver is unloaded before
+// the checker runs, which then sees the driver's own buffers as leaks it can
+// neither trace nor suppress: the driver's libraries are kept loaded instead
+// (pin_gl_driver). SDL's session-bus connection keeps a buffer to the end.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+int pin_loaded_library(dl_phdr_info* info, std::size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa") ||
+               std::strstr(name, "libLLVM")))
+    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+
+void pin_gl_driver() {
+  dl_iterate_phdr(pin_loaded_library, nullptr);
+}
+
+}  // namespace
+#else
+namespace {
+void pin_gl_driver() {}
+}  // namespace
+#endif
+
+namespace engine {
+
+Window::Window(Engine& engine) : engine_(engine) {}
+
+Window::~Window() {
+  if (auto* r = engine_.find_service<SceneRenderer>()) r->attach(nullptr);
+  if (gl_context_) {
+    SDL_GL_MakeCurrent(window_, gl_context_);
+    gl_.reset();
+    SDL_GL_DeleteContext(gl_context_);
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+namespace {
+
+bool draws_nowhere(const char* driver) {
+  const std::string_view d = driver ? driver : "";
+  return d == "dummy" || d == "offscreen";
+}
+
+// Starts SDL's video on a driver that shows a window. A busy X server now
+// and then refuses a connection (SDL then falls back to a driver that draws
+// nowhere), so a few tries are made before giving up.
+bool start_video(std::string* why) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) SDL_Delay(100);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (why) *why = SDL_GetError();
+      continue;
+    }
+    if (!draws_nowhere(SDL_GetCurrentVideoDriver())) return true;
+    if (why)
+      *why = std::string("the video driver draws nowhere (") + SDL_GetCurrentVideoDriver() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Window::display_available(std::string* why) {
+  if (!start_video(why)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+std::string Window::open(const WindowOptions& options) {
+  std::string why;
+  if (!start_video(&why)) return "no display: " + why;
+  // What an earlier window left in the queue (its focus loss as it closed)
+  // is not about this one, whose id may well be the same.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::warning(std::string("no gamepads: ") + SDL_GetError());
+  video_started_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  gl_context_ = SDL_GL_CreateContext(window_);
+  if (!gl_context_)
+    return std::string(options.gles ? "no OpenGL ES 3.0 context: "
+                                    : "no OpenGL 3.3 core context: ") +
+           SDL_GetError();
+  SDL_GL_MakeCurrent(window_, gl_context_);
+  pin_gl_driver();
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+
+  gl_ = std::make_unique<GlRenderer>();
+  if (std::string error = gl_->init(options.gles); !error.empty()) return error;
+  font_ = std::make_unique<Font>();
+  if (std::string error = font_->open(Font::find_default_font()); !error.empty())
+    Log::warning("texts are not drawn: " + error);
+  if (!options.input_map.empty())
+    if (std::string error = mapping_.load_file(options.input_map); !error.empty())
+      Log::warning(error);
+  open_sdl_gamepads();
+
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  engine_.service<Screen>().set_size(w, h);
+  engine_.service<DrawnPoses>();
+  engine_.service<SceneRenderer>().attach(this);
+  Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+            ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return {};
+}
+
+void Window::draw_scene() {
+  if (!gl_ || !window_) return;
+  SDL_GL_MakeCurrent(window_, gl_context_);
+  auto& r = engine_.service<SceneRenderer>();
+  DrawList& list = r.list();
+  build_draw_list(engine_, font_ && font_->is_open() ? font_.get() : nullptr, list);
+  gl_->draw(list, font_.get());
+}
+
+int Window::draw_calls() const {
+  return gl_ ? gl_->draw_calls() : 0;
+}
+
+namespace {
+
+void pause_level(Engine& engine) {
+  // Only a level being played: an end panel or a pause (time stopped) and
+  // the slowed time of an open dialog are left as they are.
+  if (engine.clock().time_scale() < 0.5f) return;
+  for (GameObject* root : engine.roots())
+    for (Component* c : root->get_components_in_children<Component>()) {
+      if (!c->is_live() || !c->component_class()) continue;
+      if (!c->component_class()->find_operation("PauseGame")) continue;
+      Registry::call(*c, "PauseGame", {});
+      return;
+    }
+}
+
+}  // namespace
+
+bool Window::pump_events() {
+  bool open = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT) open = false;
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+        (ev.key.keysym.sym == SDLK_F11 ||
+         (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))) {
+      set_fullscreen(!fullscreen_);
+      continue;
+    }
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    handle_sdl_event(ev, engine_, mapping_);
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      // In the next frame's input phase, as a click would be.
+      engine_.service<VirtualInput>().queue(
+          [engine = &engine_](VirtualInput&) { pause_level(*engine); });
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(window_, &w, &h);
+      engine_.service<Screen>().set_size(w, h);
+    }
+  }
+  return open;
+}
+
+void Window::present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+float Window::frame_seconds() {
+  const auto now = std::chrono::steady_clock::now();
+  frame_start_ = now;
+  const double target = engine_.service<AppSettings>().target_frame_seconds();
+  double dt = target > 0 ? target : 1.0 / 60;
+  if (last_frame_.time_since_epoch().count() != 0)
+    dt = std::chrono::duration<double>(now - last_frame_).count();
+  last_frame_ = now;
+  return static_cast<float>(std::clamp(dt, 1e-4, 0.1));
+}
+
+void Window::wait_for_next_frame() {
+  const double target = engine_.service<AppSettings>().target_frame_seconds();
+  if (target <= 0) return;
+  // With vsync at a display rate near the target the swap already waited.
+  if (vsync_) {
+    SDL_DisplayMode mode;
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 &&
+        std::abs(1.0 / mode.refresh_rate - target) < 0.002)
+      return;
+  }
+  std::this_thread::sleep_until(frame_start_ + std::chrono::duration<double>(target));
+}
+
+void Window::set_fullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+}
+
+std::vector<std::uint8_t> Window::read_pixels(int& width, int& height) const {
+  width = height = 0;
+  if (!window_ || !gl_) return {};
+  SDL_GL_MakeCurrent(window_, gl_context_);
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  std::vector<std::uint8_t> rows(bottom_up.size());
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(bottom_up.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                rows.data() + static_cast<std::size_t>(y) * stride);
+  return rows;
+}
+
+std::string Window::screenshot(const std::filesystem::path& file) const {
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = read_pixels(w, h);
+  return write_png(file, w, h, pixels);
+}
+
+}  // namespace engine

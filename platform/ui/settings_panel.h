@@ -1,0 +1,106 @@
+#pragma once
+// The player's own settings: master and effects volume, aim sensitivity,
+// inverted vertical aim and the size of the on-screen controls, shown on a
+// panel that the pause panel and the main menu open, and kept in the
+// settings store under keys of their own ("Settings." + name), apart from
+// the game's progress:
+//
+//   "Settings.MasterVolume"    0..100, percent (default 100)
+//   "Settings.EffectsVolume"   0..100, percent (default 100)
+//   "Settings.AimSensitivity"  10..300, percent of the normal aim speed (100)
+//   "Settings.InvertAim"       0 or 1 (0)
+//   "Settings.ControlSize"     50..150, percent of the controls' size (100)
+//
+// The panel's sliders are bound in the scene to the Set... operations
+// (their onValueChanged), and a button to ToggleInvertAim; when the panel
+// starts, the sliders are set from the store without notifying. A stored
+// value out of range (an edited file) is brought into the range. Every
+// change is written to the store; Close saves it. The controls listed in
+// `controls` (and the widgets inside them) take their scene size times the
+// control size, at once and on every start; they keep their places.
+// The master volume scales the whole mix at once (GameSettings::apply_volume
+// at start-up); the other values are for the code that aims and plays
+// effects, which reads them with GameSettings::read.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/data/registry.h"
+#include "platform/math/rotation.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+
+namespace engine {
+
+class SettingsStore;
+
+struct GameSettings {
+  int master_volume = 100;
+  int effects_volume = 100;
+  int aim_sensitivity = 100;
+  bool invert_aim = false;
+  int control_size = 100;
+
+  static GameSettings read(const SettingsStore& store);
+  // Sets the engine's mix to the stored master volume (at start-up, before
+  // any panel has opened).
+  static void apply_volume(Engine& engine);
+  // 0..1 and the aim factor, for code that applies them.
+  float master_gain() const { return static_cast<float>(master_volume) / 100.0f; }
+  float effects_gain() const { return static_cast<float>(effects_volume) / 100.0f; }
+  float aim_factor() const { return static_cast<float>(aim_sensitivity) / 100.0f; }
+};
+
+class SettingsPanel : public Component {
+ public:
+  static constexpr const char* kMasterVolume = "Settings.MasterVolume";
+  static constexpr const char* kEffectsVolume = "Settings.EffectsVolume";
+  static constexpr const char* kAimSensitivity = "Settings.AimSensitivity";
+  static constexpr const char* kInvertAim = "Settings.InvertAim";
+  static constexpr const char* kControlSize = "Settings.ControlSize";
+
+  Ref<Slider> master_volume_slider;
+  Ref<Slider> effects_volume_slider;
+  Ref<Slider> aim_sensitivity_slider;
+  Ref<Slider> control_size_slider;
+  Ref<Text> invert_aim_label;  // shows "开" (on) or "关" (off)
+  std::vector<Ref<GameObject>> controls;
+
+  void on_start() override;
+
+  void Open();
+  void Close();
+  void SetMasterVolume(float percent);
+  void SetEffectsVolume(float percent);
+  void SetAimSensitivity(float percent);
+  void SetControlSize(float percent);
+  void ToggleInvertAim();
+
+  static void describe(ClassBuilder<SettingsPanel>& c) {
+    c.field("masterVolumeSlider", &SettingsPanel::master_volume_slider);
+    c.field("effectsVolumeSlider", &SettingsPanel::effects_volume_slider);
+    c.field("aimSensitivitySlider", &SettingsPanel::aim_sensitivity_slider);
+    c.field("controlSizeSlider", &SettingsPanel::control_size_slider);
+    c.field("invertAimLabel", &SettingsPanel::invert_aim_label);
+    c.field("controls", &SettingsPanel::controls);
+    c.op("Open", &SettingsPanel::Open);
+    c.op("Close", &SettingsPanel::Close);
+    c.op("SetMasterVolume", &SettingsPanel::SetMasterVolume);
+    c.op("SetEffectsVolume", &SettingsPanel::SetEffectsVolume);
+    c.op("SetAimSensitivity", &SettingsPanel::SetAimSensitivity);
+    c.op("SetControlSize", &SettingsPanel::SetControlSize);
+    c.op("ToggleInvertAim", &SettingsPanel::ToggleInvertAim);
+  }
+
+ private:
+  void store(const char* key, float value, int low, int high);
+  void apply();
+
+  // The scene sizes of the controls' widgets, taken at start.
+  std::vector<std::pair<Ref<RectTransform>, Vec2>> control_sizes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// What a frame would draw, gathered from the scene without a window: meshes
+// from scene data grouped for instanced drawing, bodies between fixed steps,
+// particles, and widgets in drawing order with their looks.
+
+#include "platform/render/draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/physics/rigid_body.h"
+#include "platform/render/drawn_poses.h"
+#include "platform/render/fade_layer.h"
+#include "platform/render/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/screen.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class DrawListTest : public testing::EngineTest {
+ protected:
+  DrawList draw() {
+    DrawList list;
+    build_draw_list(engine(), nullptr, list);
+    return list;
+  }
+};
+
+Vec3 translation(const Mat4& m) {
+  return Vec3(m[3]);
+}
+
+TEST_F(DrawListTest, MeshesFromSceneDataAreGroupedByShape) {
+  std::string city;
+  for (int i = 0; i < 1000; ++i)
+    city += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+            R"(", "position": [)" + std::to_string(i % 40 - 20) + ", 0, " +
+            std::to_string(100 + i / 40) + R"(], "components": [{"type": "MeshRenderer"}]})";
+  write_scene("Models", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -30],
+     "components": [{"type": "Camera"}]},
+    {"name": "Behind", "position": [0, 0, -60], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Car", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
+      {"name": "Body", "position": [0, 1, 3], "components": [
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "color": [0, 0, 0, 1]}]},
+      {"name": "Wheel", "position": [1, 0, 1], "components": [
+        {"type": "MeshRenderer", "mesh": "Cylinder", "size": [0.6, 0.3, 0.6]}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]}]},
+    {"name": "City", "children": [)" +
+                            city + "]}]}");
+  ASSERT_EQ(engine().load_scene_now("Models"), "");
+  const DrawList list = draw();
+  ASSERT_TRUE(list.has_camera);
+  EXPECT_EQ(list.meshes[static_cast<int>(PrimitiveMesh::Box)].size(), 1001u);
+  EXPECT_EQ(list.meshes[static_cast<int>(PrimitiveMesh::Cylinder)].size(), 1u);
+  EXPECT_TRUE(list.meshes[static_cast<int>(PrimitiveMesh::Sphere)].empty()) << "inactive";
+  // Nearest first: the car's body, then the city's front row.
+  for (std::size_t i = 1; i < list.meshes[0].size(); ++i)
+    ASSERT_LE(glm::distance(translation(list.meshes[0][i - 1].model), list.camera_position),
+              glm::distance(translation(list.meshes[0][i].model), list.camera_position));
+
+  // A part of a compound model is drawn where its object is, with its size
+  // and its parent's scale folded in.
+  const GameObject& body = *engine().find_by_path("Car/Body");
+  const MeshInstance& drawn = list.meshes[0][0];
+  const Vec3 at = translation(drawn.model);
+  EXPECT_NEAR(glm::distance(at, body.transform().position()), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(Vec3(drawn.model[2])), 4 * 2, 1e-4f);
+  EXPECT_EQ(drawn.color, Vec4(0, 0, 0, 1));
+}
+
+TEST_F(DrawListTest, BadMeshDataFailsTheLoad) {
+  write_scene("Bad", R"({"objects": [{"name": "Thing", "components": [
+    {"type": "MeshRenderer", "mesh": "Pyramid"}]}]})");
+  const std::string error = engine().load_scene_now("Bad");
+  EXPECT_NE(error.find("Thing"), std::string::npos) << error;
+  EXPECT_NE(error.find("Pyramid"), std::string::npos) << error;
+}
+
+TEST_F(DrawListTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
+  write_scene("Moving", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -20]},
+    {"name": "Smooth", "components": [
+      {"type": "Rigidbody", "useGravity": false, "interpolate": true, "velocity": [10, 0, 0]},
+      {"type": "MeshRenderer", "color": [1, 0, 0, 1]}]},
+    {"name": "Plain", "position": [0, 5, 0], "components": [
+      {"type": "Rigidbody", "useGravity": false, "velocity": [10, 0, 0]},
+      {"type": "MeshRenderer"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Moving"), "");
+  engine().service<DrawnPoses>();
+  frames(4, 0.02f);
+  frames(1, 0.01f);  // half a step past the last one
+  const GameObject& smooth = *engine().find("Smooth");
+  const GameObject& plain = *engine().find("Plain");
+  // Where each is drawn; the smooth one is red.
+  auto drawn_x = [this](bool red) {
+    const DrawList list = draw();
+    EXPECT_EQ(list.meshes[0].size(), 2u);
+    for (const MeshInstance& m : list.meshes[0])
+      if ((m.color.y == 0) == red) return translation(m.model).x;
+    return -1e9f;
+  };
+  // One step moves 0.2 m: drawn half a step behind the simulation.
+  EXPECT_NEAR(drawn_x(true), smooth.transform().position().x - 0.1f, 1e-3f);
+  EXPECT_NEAR(drawn_x(false), plain.transform().position().x, 1e-5f);
+
+  // Put somewhere else by code: drawn where it is, not swept there.
+  engine().find("Smooth")->transform().set_position(Vec3(-5, 0, 0));
+  EXPECT_NEAR(drawn_x(true), -5, 1e-5f);
+}
+
+TEST_F(DrawListTest, ParticlesAreDrawnInTheirSystemsColour) {
+  write_scene("Sparks", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -20]},
+    {"name": "Sparks", "components": [{"type": "ParticleSystem",
+      "main": {"startColor": [1, 0.5, 0, 1], "startSize": 0.25}, "emission": {"rateOverTime": 100}}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Sparks"), "");
+  frames(10);
+  const DrawList list = draw();
+  ASSERT_FALSE(list.particles.empty());
+  EXPECT_EQ(list.particles[0].color, Vec4(1, 0.5f, 0, 1));
+  EXPECT_FLOAT_EQ(list.particles[0].position_size.w, 0.25f);
+}
+
+// The first colour of each widget quad (six vertices each).
+std::vector<Vec4> quad_colours(const DrawList& list) {
+  std::vector<Vec4> out;
+  for (std::size_t i = 0; i < list.ui.size(); i += 6) out.push_back(list.ui[i].color);
+  return out;
+}
+
+TEST_F(DrawListTest, WidgetsInDrawingOrderWithTheirLooksAndTheFadeOnTop) {
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Menu", R"({"objects": [
+    {"name": "Top", "components": [{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}],
+     "children": [{"name": "Locked", "components": [{"type": "RectTransform"},
+       {"type": "Image", "color": [1, 0, 0, 1]}, {"type": "Button", "interactable": false}]}]},
+    {"name": "Bottom", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+     "children": [{"name": "Back", "components": [{"type": "RectTransform"},
+       {"type": "Image", "color": [0, 0, 1, 1]}],
+       "children": [{"name": "Front", "components": [{"type": "RectTransform"},
+         {"type": "Image", "color": [0, 1, 0, 1]}]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Menu"), "");
+  engine().service<FadeLayer>().fade_out(1);
+  frames(26);  // half-way
+  const std::vector<Vec4> colours = quad_colours(draw());
+  ASSERT_EQ(colours.size(), 4u);
+  EXPECT_EQ(colours[0], Vec4(0, 0, 1, 1));  // lower canvas, parent first
+  EXPECT_EQ(colours[1], Vec4(0, 1, 0, 1));
+  EXPECT_LT(colours[2].x, 0.9f) << "a button that cannot be used is dimmed";
+  EXPECT_LT(colours[2].w, 1.0f);
+  EXPECT_EQ(Vec3(colours[3]), Vec3(0));  // the fade, over everything
+  EXPECT_NEAR(colours[3].w, 0.5f, 0.03f);
+}
+
+// The mission dialog types its text in letter by letter: each frame draws
+// exactly the characters there are so far, Chinese included.
+TEST_F(DrawListTest, TypedTextShowsEachCharacterAsItComes) {
+  Font font;
+  if (const std::string error = font.open(Font::find_default_font()); !error.empty())
+    GTEST_SKIP() << error;
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Dialog", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "MissionText", "components": [
+      {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Text", "fontSize": 28}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Dialog"), "");
+  Text& text = *engine().find_by_path("Canvas/MissionText")->get_component<Text>();
+  const char* letters[] = {"任", "务", "：", "到", "达", "A"};
+  DrawList list;
+  for (std::size_t i = 0; i < std::size(letters); ++i) {
+    text.append(letters[i]);
+    build_draw_list(engine(), &font, list);
+    EXPECT_EQ(list.ui.size(), (i + 1) * 6) << "after " << text.text;
+  }
+}
+
+}  // namespace
+}  // namespace engine

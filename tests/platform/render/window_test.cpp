@@ -1,0 +1,362 @@
+// The game in a real window on an X server (Xvfb with Mesa's software GL
+// when there is no display): each scene drawn and saved as a screenshot,
+// the screenshots checked, and a short play through real SDL events.
+
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/camera/mouse_look.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/settings_store.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/fade_layer.h"
+#include "platform/render/font.h"
+#include "platform/render/png_file.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/settings_panel.h"
+#include "platform/ui/widget_driver.h"
+#include "tests/support/x_display.h"
+
+namespace engine {
+namespace {
+
+const std::filesystem::path kSource = GAME_SOURCE_DIR;
+const std::filesystem::path kRenderScenes = kSource / "tests/platform/render/data/scenes";
+const std::filesystem::path kShots = std::filesystem::path(GAME_BINARY_DIR) / "screenshots";
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // top row first
+  const std::uint8_t* at(int x, int y_from_top) const {
+    return rgba.data() + (static_cast<std::size_t>(y_from_top) * width + x) * 4;
+  }
+};
+
+// Blank: one colour covers almost everything.
+double share_of_commonest_colour(const Picture& p) {
+  std::map<std::uint32_t, int> counts;
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    ++counts[p.rgba[i] | (p.rgba[i + 1] << 8) | (p.rgba[i + 2] << 16)];
+  int top = 0;
+  for (const auto& [c, n] : counts) top = std::max(top, n);
+  return static_cast<double>(top) / (static_cast<double>(p.width) * p.height);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!testing::ensure_x_display(&why)) GTEST_SKIP() << why;
+    std::filesystem::create_directories(kShots);
+  }
+
+  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false) {
+    game_ = std::make_unique<Engine>(Engine::Options{assets, {}});
+    window_ = std::make_unique<Window>(*game_);
+    WindowOptions options;
+    options.gles = gles;
+    options.input_map = kSource / "assets/input/desktop.json";
+    const std::string error = window_->open(options);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(game_->load_scene_now(scene), "");
+  }
+
+  // Runs `n` frames of 1/60 s in the window, events first as the game loop
+  // does; returns what the last one drew.
+  Picture frames(int n) {
+    Picture p;
+    for (int i = 0; i < n; ++i) {
+      window_->pump_events();
+      game_->step(1.0f / 60);
+      if (i + 1 == n) p.rgba = window_->read_pixels(p.width, p.height);
+      window_->present();
+    }
+    return p;
+  }
+
+  void save(const Picture& p, const std::string& name) {
+    EXPECT_EQ(write_png(kShots / (name + ".png"), p.width, p.height, p.rgba), "");
+  }
+
+  void push(SDL_Event ev) {
+    ev.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&ev);
+  }
+  // Window coordinates: origin top-left.
+  void mouse_button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = SDL_GetWindowID(window_->sdl_window());
+    ev.button.button = button;
+    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.x = x;
+    ev.button.y = y;
+    push(ev);
+  }
+  void mouse_motion(int x, int y, int dx, int dy) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = SDL_GetWindowID(window_->sdl_window());
+    ev.motion.x = x;
+    ev.motion.y = y;
+    ev.motion.xrel = dx;
+    ev.motion.yrel = dy;
+    push(ev);
+  }
+  void key(SDL_Keycode k, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = SDL_GetWindowID(window_->sdl_window());
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.sym = k;
+    ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    push(ev);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = x;
+    ev.tfinger.y = y;
+    push(ev);
+  }
+  void window_event(Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = SDL_GetWindowID(window_->sdl_window());
+    ev.window.event = what;
+    push(ev);
+  }
+  // A widget's centre in window coordinates.
+  SDL_Point centre_of(const std::string& path) {
+    GameObject* o = game_->find_by_path(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return {0, 0};
+    const Rect r = o->get_component<RectTransform>()->screen_rect();
+    return {static_cast<int>(r.center().x),
+            game_->service<Screen>().height() - 1 - static_cast<int>(r.center().y)};
+  }
+
+  std::unique_ptr<Engine> game_;
+  std::unique_ptr<Window> window_;
+  LogCapture log_;
+};
+
+TEST_F(WindowTest, EachSceneOfTheBuildListIsDrawn) {
+  open(kSource / "assets", "MainMenu");
+  std::vector<std::string> scenes = game_->build_list();
+  ASSERT_FALSE(scenes.empty());
+  for (const std::string& scene : scenes) {
+    SCOPED_TRACE(scene);
+    ASSERT_EQ(game_->load_scene_now(scene), "");
+    const Picture p = frames(5);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    save(p, scene);
+    EXPECT_LT(share_of_commonest_colour(p), 0.9) << "the screenshot is all one colour";
+  }
+  ASSERT_EQ(game_->load_scene_now((kRenderScenes / "RenderCity.json").string()), "");
+  const Picture city = frames(30);
+  save(city, "RenderCity");
+  EXPECT_LT(share_of_commonest_colour(city), 0.5);
+  EXPECT_LT(window_->draw_calls(), 10) << "a thousand objects in a handful of calls";
+}
+
+// Phones and browsers offer OpenGL ES 3.0: the same shaders must build and
+// draw the same picture there.
+TEST_F(WindowTest, TheSameShadersDrawInAnOpenGlEs3Context) {
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string());
+  const Picture desktop = frames(30);
+  window_.reset();
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string(), true);
+  const Picture es = frames(30);
+  save(es, "RenderCity_gles");
+  ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < es.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(es.rgba[i + c] - desktop.rgba[i + c]) > 8) {
+        ++differ;
+        break;
+      }
+  EXPECT_LT(static_cast<double>(differ) / (es.rgba.size() / 4), 0.01);
+}
+
+TEST_F(WindowTest, HudTextMatchesTheFontRenderedAlone) {
+  if (Font::find_default_font().empty()) GTEST_SKIP() << "no CJK font (scripts/setup.sh)";
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string());
+  const Picture p = frames(3);
+  GameObject* o = game_->find_by_path("Canvas/HUD/CashPanel/CashText");
+  ASSERT_NE(o, nullptr);
+  const Text& text = *o->get_component<Text>();
+  const RectTransform& rt = *o->get_component<RectTransform>();
+  const Rect r = rt.screen_rect();
+
+  Font alone;
+  ASSERT_EQ(alone.open(Font::find_default_font()), "");
+  std::vector<PlacedGlyph> glyphs;
+  const int px = static_cast<int>(std::lround(text.font_size * rt.scale_factor()));
+  ASSERT_TRUE(alone.layout(text.text, px, r.min, r.size, glyphs));
+  ASSERT_EQ(glyphs.size(), 6u);  // 现 金 space 5 0 0
+  std::vector<int> expected(static_cast<std::size_t>(p.width) * p.height, 0);
+  for (const PlacedGlyph& g : glyphs)
+    for (int gy = 0; gy < g.glyph->height; ++gy)
+      for (int gx = 0; gx < g.glyph->width; ++gx) {
+        const int x = static_cast<int>(g.min.x) + gx;
+        const int y_up = static_cast<int>(g.min.y) + g.glyph->height - 1 - gy;
+        const int row = p.height - 1 - y_up;
+        if (x < 0 || x >= p.width || row < 0 || row >= p.height) continue;
+        expected[static_cast<std::size_t>(row) * p.width + x] =
+            alone.atlas()[static_cast<std::size_t>(g.glyph->atlas_y + gy) * Font::kAtlasSize +
+                          g.glyph->atlas_x + gx];
+      }
+  // The text is yellow on a dark panel: ink is bright red and little blue.
+  int ink_cells = 0, ink_hits = 0, clear_cells = 0, clear_hits = 0;
+  for (int y_up = static_cast<int>(r.min.y); y_up < static_cast<int>(r.max().y); ++y_up)
+    for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x) {
+      const int row = p.height - 1 - y_up;
+      const std::uint8_t* c = p.at(x, row);
+      const bool ink = c[0] > 170 && c[2] < 150;
+      const int want = expected[static_cast<std::size_t>(row) * p.width + x];
+      if (want >= 200) ++ink_cells, ink_hits += ink;
+      if (want == 0) ++clear_cells, clear_hits += !ink;
+    }
+  ASSERT_GT(ink_cells, 100);
+  EXPECT_GT(static_cast<double>(ink_hits) / ink_cells, 0.95);
+  EXPECT_GT(static_cast<double>(clear_hits) / clear_cells, 0.98);
+}
+
+TEST_F(WindowTest, FadeLayerCoversEverythingInBlackAtItsPeak) {
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string());
+  frames(2);
+  game_->service<FadeLayer>().fade_out(0.25f);
+  const Picture black = frames(20);
+  save(black, "RenderCity_faded");
+  for (std::size_t i = 0; i + 3 < black.rgba.size(); i += 4)
+    ASSERT_TRUE(black.rgba[i] == 0 && black.rgba[i + 1] == 0 && black.rgba[i + 2] == 0)
+        << "pixel " << i / 4 << " is not black";
+  game_->service<FadeLayer>().fade_in(0.25f);
+  EXPECT_LT(share_of_commonest_colour(frames(20)), 0.5);
+}
+
+TEST_F(WindowTest, ScreenshotOptionWritesWhatTheWindowShows) {
+  const std::filesystem::path out = kShots / "cli_MainMenu.png";
+  std::filesystem::remove(out);
+  const std::string command =
+      "\"" + std::string(GAME_BINARY_DIR) + "/app/mission_game\" --screenshot \"" + out.string() +
+      "\" --frames 3 --scene MainMenu --data-dir \"" + kShots.string() + "/data\" > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Picture p;
+  ASSERT_EQ(read_png(out, p.width, p.height, p.rgba), "");
+  EXPECT_EQ(p.width, 1280);
+  EXPECT_EQ(p.height, 720);
+  EXPECT_LT(share_of_commonest_colour(p), 0.9);
+}
+
+// A short play with real SDL events: a click on a button, a drag on the
+// aim surface, a key held, two fingers at once, and the focus lost.
+TEST_F(WindowTest, PlayedThroughSdlEvents) {
+  open(kSource / "assets", (kRenderScenes / "RenderCity.json").string());
+  frames(2);
+  VirtualInput& input = game_->service<VirtualInput>();
+
+  // The settings button opens the settings panel.
+  GameObject* settings = game_->find_by_path("Canvas/Settings");
+  ASSERT_FALSE(settings->active_self());
+  const SDL_Point open_button = centre_of("Canvas/HUD/Pause");
+  mouse_button(true, open_button.x, open_button.y);
+  mouse_button(false, open_button.x, open_button.y);
+  frames(2);
+  EXPECT_TRUE(settings->active_self());
+  // Its invert button shows and stores the new setting; close saves.
+  const SDL_Point invert = centre_of("Canvas/Settings/InvertAim");
+  mouse_button(true, invert.x, invert.y);
+  mouse_button(false, invert.x, invert.y);
+  frames(2);
+  EXPECT_EQ(game_->settings().get(SettingsPanel::kInvertAim), 1);
+  EXPECT_EQ(game_->find_by_path("Canvas/Settings/InvertAim/Label")->get_component<Text>()->text,
+            "开");
+  save(frames(1), "RenderCity_settings");
+  const SDL_Point close = centre_of("Canvas/Settings/Close");
+  mouse_button(true, close.x, close.y);
+  mouse_button(false, close.x, close.y);
+  frames(2);
+  EXPECT_FALSE(settings->active_self());
+
+  // A drag to the right on the aim surface turns the camera to the right.
+  GameObject* camera = game_->find("Main Camera");
+  const float yaw_before = camera->transform().euler_angles().y;
+  mouse_button(true, 1000, 300);
+  for (int i = 1; i <= 5; ++i) mouse_motion(1000 + 20 * i, 300, 20, 0);
+  frames(2);
+  mouse_button(false, 1100, 300);
+  frames(1);
+  const float turned = std::remainder(camera->transform().euler_angles().y - yaw_before, 360.0f);
+  EXPECT_NEAR(turned, 100 * 0.2f, 1.0f);  // 100 pixels at 0.2 degrees a pixel
+
+  // W held walks forward for as long as it is held.
+  key(SDLK_w, true);
+  frames(2);
+  EXPECT_FLOAT_EQ(input.axis("Vertical1"), 1);
+  frames(3);
+  EXPECT_FLOAT_EQ(input.axis("Vertical1"), 1);
+  key(SDLK_w, false);
+  frames(1);
+  EXPECT_FLOAT_EQ(input.axis("Vertical1"), 0);
+
+  // One finger pushes the stick right while another holds the fire button.
+  const SDL_Point stick = centre_of("Canvas/PlayerControls/Joystick");
+  const SDL_Point fire = centre_of("Canvas/PlayerControls/Fire");
+  finger(SDL_FINGERDOWN, 1, stick.x / 1280.0f, stick.y / 720.0f);
+  finger(SDL_FINGERDOWN, 2, fire.x / 1280.0f, fire.y / 720.0f);
+  finger(SDL_FINGERMOTION, 1, (stick.x + 120) / 1280.0f, stick.y / 720.0f);
+  frames(2);
+  EXPECT_FLOAT_EQ(input.axis("Horizontal1"), 1);
+  EXPECT_TRUE(input.button("FireBullets"));
+  save(frames(1), "RenderCity_touch");
+
+  // Focus lost: everything let go.
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  frames(2);
+  EXPECT_FLOAT_EQ(input.axis("Horizontal1"), 0);
+  EXPECT_FALSE(input.button("FireBullets"));
+}
+
+// Losing the focus pauses a level being played through its own pause
+// operation, and it stays paused when the focus comes back.
+TEST_F(WindowTest, FocusLossPausesTheLevel) {
+  open(kSource / "tests/game/data", "GamePlay");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+  frames(60 * 11);  // the intro
+  ASSERT_EQ(game_->clock().time_scale(), 1.0f);
+  GameObject* pause = game_->find_by_path("Canvas/PauseDialog");
+  ASSERT_FALSE(pause->active_self());
+
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  frames(2);
+  EXPECT_EQ(game_->clock().time_scale(), 0.0f);
+  EXPECT_TRUE(pause->active_self());
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  frames(5);
+  EXPECT_EQ(game_->clock().time_scale(), 0.0f);
+  EXPECT_TRUE(pause->active_self());
+}
+
+}  // namespace
+}  // namespace engine
