@@ -333,6 +333,9 @@ void PlaneController::ActuallTransform() {
   if (engine::RigidBody* r = rb.get()) {
     r->set_use_gravity(true);
     r->set_interpolate(true);
+    // Upright for good, as the soldier's body is: the walk turns it, nothing
+    // tips it over.
+    r->set_freeze_rotation(true);
   }
   if (engine::CapsuleCollider* capsule = capsuleCollider.get()) {
     capsule->set_direction(kCapsuleAxisY);
