@@ -1,11 +1,8 @@
 #include "game/mission/EnterVehicle.h"
 
-#include <string>
-
 #include "game/mission/GameManager.h"
 #include "game/ui/UIManager1.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 
 ENGINE_REGISTER_COMPONENT(EnterVehicle);
