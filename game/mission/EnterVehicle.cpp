@@ -1,25 +1,17 @@
 #include "game/mission/EnterVehicle.h"
 
-#include <string>
-
 #include "game/mission/GameManager.h"
 #include "game/ui/UIManager1.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 
 ENGINE_REGISTER_COMPONENT(EnterVehicle);
 
 namespace {
 
-// The control switch belongs to the interface controller; it is reached by
-// name so that a controller without it says so instead of failing quietly.
+// The control switch belongs to the interface controller.
 void activate_control(GameManager& gm, int controlNum) {
-  UIManager1* ui = gm.UIRef.get();
-  if (!ui) return;
-  std::string error;
-  if (!engine::Registry::call(*ui, "ActivateControl", controlNum, &error))
-    engine::Log::warning("EnterVehicle: " + error);
+  if (UIManager1* ui = gm.UIRef.get()) ui->ActivateControl(controlNum);
 }
 
 // Moves the vehicle onto the current objective (position only) and completes

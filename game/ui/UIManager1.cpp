@@ -7,16 +7,22 @@
 #include "game/mission/LevelStats.h"
 #include "game/mission/Timer.h"
 #include "game/mission/WeaponStats.h"
+#include "game/player/ThirdPersonUserControl.h"
 #include "platform/audio/audio_source.h"
+#include "platform/camera/smooth_follow.h"
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
 #include "platform/data/settings_store.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/fade_layer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/vehicles/aeroplane_audio.h"
 #include "platform/vehicles/aeroplane_controller.h"
+#include "platform/vehicles/aeroplane_user_input.h"
+#include "platform/vehicles/car_chase_camera.h"
 #include "platform/vehicles/car_controller.h"
 
 ENGINE_REGISTER_COMPONENT(UIManager1);
@@ -120,6 +126,9 @@ void UIManager1::describe(engine::ClassBuilder<UIManager1>& c) {
   c.op("RewardedVideoCallBackForCoins", &UIManager1::RewardedVideoCallBackForCoins);
   c.op("RewardedVideoCallBackForHealth", &UIManager1::RewardedVideoCallBackForHealth);
   c.op("RewardedVideoCallBackForTime", &UIManager1::RewardedVideoCallBackForTime);
+  c.op("ActivateControl", &UIManager1::ActivateControl);
+  c.op("ExitVehicle", &UIManager1::ExitVehicle);
+  c.op("TpuOn", &UIManager1::TpuOn);
 }
 
 // ---------------------------------------------------------------------------
@@ -486,4 +495,165 @@ void UIManager1::RewardedVideoCallBackForHealth() {
 void UIManager1::RewardedVideoCallBackForTime() {
   if (GameManager* gm = GameManager::instance.get())
     if (Timer* timer = gm->TimerRef.get()) timer->StartTimer(60);
+}
+
+// ---------------------------------------------------------------------------
+// Getting into and out of vehicles
+
+namespace {
+
+template <class T>
+T* component_of(const engine::Ref<GameObject>& object) {
+  GameObject* o = object.get();
+  return o ? o->get_component<T>() : nullptr;
+}
+
+template <class T>
+void switch_component(T* component, bool enabled) {
+  if (component) component->set_enabled(enabled);
+}
+
+void set_image(GameObject* object, bool enabled) {
+  if (object)
+    if (auto* image = object->get_component<engine::Image>()) image->set_enabled(enabled);
+}
+
+void set_child_active(const engine::Ref<GameObject>& object, int index, bool active) {
+  if (GameObject* o = object.get())
+    if (GameObject* child = o->child(index)) child->set_active(active);
+}
+
+void set_kinematic(const engine::Ref<GameObject>& object, bool kinematic) {
+  if (auto* body = component_of<engine::RigidBody>(object)) body->set_kinematic(kinematic);
+}
+
+void mute_plane(GameManager& gm, bool mute) {
+  if (auto* audio = component_of<engine::AeroplaneAudio>(gm.player_plane)) MutePlane(*audio, mute);
+}
+
+void show_button(const engine::Ref<engine::Button>& button, bool shown) {
+  if (engine::Button* b = button.get()) b->game_object().set_active(shown);
+}
+
+}  // namespace
+
+void UIManager1::ActivateControl(int controlNum) {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) {
+    engine::Log::warning("UIManager1.ActivateControl: no mission controller in the scene");
+    return;
+  }
+  if (controlNum < 0 || controlNum > 2) {
+    engine::Log::warning("UIManager1.ActivateControl: no control mode " +
+                         std::to_string(controlNum));
+    return;
+  }
+  engine().service<engine::FadeLayer>().fade_out(1);
+  GameObject* soldier = gm->player.get();
+  auto* main_follow = component_of<engine::SmoothFollow>(gm->mainCam);
+  switch (controlNum) {
+    case 0:
+      start_routine(FadeBack());
+      set_active(air_controls, false);
+      set_active(car_controls, false);
+      set_active(player_controls, true);
+      gm->active_Player = gm->player;
+      gm->ChangeActivePlayer();
+      switch_component(main_follow, true);
+      mute_plane(*gm, false);
+      break;
+    case 1:
+      start_routine(FadeBack());
+      set_active(commoncontrols, false);
+      gm->active_Player = gm->player_car;
+      gm->ChangeActivePlayer();
+      set_active(car_controls, true);
+      show_button(fire, false);
+      set_active(player_controls, false);
+      if (soldier) soldier->set_active(false);
+      set_active(gm->player_car, true);
+      set_child_active(gm->player_car, 3, true);
+      switch_component(component_of<engine::CarChaseCamera>(gm->mainCam), true);
+      switch_component(main_follow, false);
+      break;
+    case 2:
+      if (soldier) switch_component(soldier->get_component<ThirdPersonUserControl>(), false);
+      start_routine(FadeBack());
+      set_active(player_controls, false);
+      set_active(air_controls, true);
+      show_button(fire, false);
+      gm->active_Player = gm->player_plane;
+      gm->ChangeActivePlayer();
+      if (soldier) soldier->set_active(false);
+      set_active(gm->player_plane, true);
+      set_kinematic(gm->player_plane, false);
+      set_active(gm->planeCam, true);
+      set_active(gm->mainCam, false);
+      SetJoystickImages(false);
+      set_image(planeJoystick.get(), true);
+      switch_component(component_of<engine::AeroplaneUserInput>(gm->player_plane), true);
+      // The plane was muted when it was last left; back in it, it sounds again.
+      mute_plane(*gm, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void UIManager1::ExitVehicle() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  GameObject* left = gm->active_Player.get();
+  GameObject* soldier = gm->player.get();
+  // Out of a vehicle only: on foot there is nothing to leave, and the soldier
+  // would be moved onto one of his own children.
+  if (!left || left == soldier) return;
+
+  engine().service<engine::FadeLayer>().fade_out(1);
+  set_active(player_controls, true);
+  set_active(air_controls, false);
+  set_active(car_controls, false);
+  set_active(commoncontrols, true);
+  show_button(fire, true);
+  set_child_active(gm->player_car, 3, false);
+  if (soldier) {
+    if (GameObject* exit_point = left->child(1))
+      soldier->transform().set_position(exit_point->transform().position());
+  }
+  gm->active_Player = gm->player;
+  if (soldier) soldier->set_active(true);
+  set_active(gm->planeCam, false);
+  set_active(gm->mainCam, true);
+  switch_component(component_of<engine::AeroplaneUserInput>(gm->player_plane), false);
+  gm->ChangeActivePlayer();
+  switch_component(component_of<engine::CarChaseCamera>(gm->mainCam), false);
+  switch_component(component_of<engine::SmoothFollow>(gm->mainCam), true);
+  SetJoystickImages(true);
+  set_kinematic(gm->player_plane, true);
+  set_image(planeJoystick.get(), false);
+
+  // The vehicle just left goes quiet. The car does so by itself once its
+  // panel is gone (no driver); the plane's wind and engine keep sounding
+  // while it stands, so they are muted until the plane is taken again.
+  if (left == gm->player_plane.get()) mute_plane(*gm, true);
+
+  if (soldier)
+    if (auto* tpu = soldier->get_component<ThirdPersonUserControl>()) {
+      tpu->set_enabled(false);
+      tpu->Reset();
+    }
+  start_routine(FadeBack());
+  invoke("TpuOn", 1.25f);
+}
+
+void UIManager1::TpuOn() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  if (GameObject* soldier = gm->player.get())
+    switch_component(soldier->get_component<ThirdPersonUserControl>(), true);
+}
+
+engine::Routine UIManager1::FadeBack() {
+  co_await engine::wait_seconds(1.25);
+  engine().service<engine::FadeLayer>().fade_in(1);
 }

@@ -12,8 +12,10 @@
 // Every wait here is in scaled game time: held while the time scale is 0,
 // a hundred times longer at 0.01.
 //
-// The control switching between soldier, car and plane belongs to this class
-// too but is not built yet; callers reach it by name ("ActivateControl").
+// It also switches the player between the soldier on foot, the car and the
+// plane: which body is active and followed, which panels, joystick images,
+// cameras and input components are live, each switch behind a black fade of
+// the screen (dark within 1 s, black until 1.25 s, clear at 2.25 s).
 
 #include <memory>
 #include <string>
@@ -107,6 +109,13 @@ class UIManager1 : public engine::Component {
   void ResumeAllAudios();
   void UnlockLevels();
 
+  // Control switching: 0 on foot, 1 car, 2 plane. ExitVehicle leaves the
+  // vehicle in `GameManager.active_Player`; TpuOn gives the soldier his
+  // stick back 1.25 s after an exit.
+  void ActivateControl(int controlNum);
+  void ExitVehicle();
+  void TpuOn();
+
   // Cash and offers.
   void gunUpgrade();
   void healthUpgrade();
@@ -131,6 +140,7 @@ class UIManager1 : public engine::Component {
   engine::Routine Typer(std::string instruction);
   engine::Routine StopAnim();
   engine::Routine Loading(std::string LevelName);
+  engine::Routine FadeBack();
   void LeaveLevel(engine::GameObject* panel, const char* scene);
   // One upgrade: `key` is "gunLevel" or "healthLevel".
   void Upgrade(const char* key, void (UIManager1::*show_marks)());

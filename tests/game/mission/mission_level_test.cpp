@@ -125,12 +125,14 @@ TEST_F(MissionTest, CarAndCampObjectivesOfLevelOne) {
   seconds(10.1);
   const engine::Vec3 car_start = at("PlayerCar").transform().position();
 
-  // The car while the objective is the bazooka: no objective change, the car stays.
+  // The car while the objective is the bazooka: no objective change, the car
+  // stays (parked on its wheels), and the soldier gets in all the same.
   touch("PlayerCar");
   EXPECT_EQ(gm().current_Objective, 0);
-  EXPECT_EQ(at("PlayerCar").transform().position(), car_start);
-  // The control switch is not there yet, and says so.
-  EXPECT_TRUE(log_.contains("ActivateControl"));
+  EXPECT_LT(glm::distance(at("PlayerCar").transform().position(), car_start), 0.05f);
+  EXPECT_EQ(gm().active_Player.get(), &at("PlayerCar"));
+  ui().ExitVehicle();
+  seconds(1.3);
 
   // The bazooka opens its purchase dialog and advances in the same contact.
   touch("Levels/Level1/baz");
@@ -143,8 +145,10 @@ TEST_F(MissionTest, CarAndCampObjectivesOfLevelOne) {
   at("Player").transform().set_position({0, 0, 100});
   frames(2);
   touch("PlayerCar");
-  EXPECT_EQ(at("PlayerCar").transform().position(),
-            at("Levels/Level1/EnterCar").transform().position());
+  // Moved there in the contact's step; the body has fallen a step's worth since.
+  EXPECT_LT(glm::distance(at("PlayerCar").transform().position(),
+                          at("Levels/Level1/EnterCar").transform().position()),
+            0.05f);
   EXPECT_EQ(gm().current_Objective, 2);
   EXPECT_TRUE(active("Levels/Level1/Camp"));
 
@@ -182,6 +186,8 @@ TEST_F(MissionTest, PlaneObjectivesAndParkingOfLevelTwo) {
   EXPECT_EQ(gm().current_Objective, 2);
 
   // On foot at the parking spot: the plane is not the active body and keeps flying.
+  ui().ExitVehicle();
+  seconds(1.3);
   touch("Levels/Level2/Parking");
   EXPECT_TRUE(at("PlayerPlane").get_component<engine::AeroplaneController>()->enabled());
   EXPECT_TRUE(gm().gameOver);

@@ -25,11 +25,6 @@ class TriggerContactsTest : public LevelTest {
     frame();
     return o;
   }
-  int log_count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : log_.lines()) n += l.find(text) != std::string::npos;
-    return n;
-  }
 };
 
 TEST_F(TriggerContactsTest, PickUpsAdvanceWhateverTheObjectiveIs) {
@@ -77,17 +72,17 @@ TEST_F(TriggerContactsTest, VehiclesSwitchAlwaysAndAdvanceOnlyTheirOwnObjective)
     SCOPED_TRACE(std::string(c.vehicle) + " " + c.objective);
     start({{"CurrentLevel", 3}});  // one objective, at (10, 0, 300)
     gm().activeObjective->set_name(c.objective);
+    frames(100);  // the car settles on its wheels
     const engine::Vec3 car = at("PlayerCar").transform().position();
     const engine::Vec3 plane = at("PlayerPlane").transform().position();
-    const int asked = log_count("ActivateControl");
     touch(c.vehicle);
-    // The switch into the vehicle is asked for on every contact (and, until
-    // it is built, says that it is missing).
-    EXPECT_EQ(log_count("ActivateControl"), asked + 1);
+    // The switch into the vehicle happens on every contact.
+    EXPECT_EQ(gm().active_Player.get(), &at(c.vehicle));
     const engine::Vec3 goal(10, 0, 300);
     const bool car_moved = c.moved && std::string(c.moved) == "PlayerCar";
     const bool plane_moved = c.moved && std::string(c.moved) == "PlayerPlane";
-    EXPECT_EQ(at("PlayerCar").transform().position(), car_moved ? goal : car);
+    // A moved car has fallen a step's worth since (no ground there).
+    EXPECT_LT(glm::distance(at("PlayerCar").transform().position(), car_moved ? goal : car), 0.05f);
     EXPECT_EQ(at("PlayerPlane").transform().position(), plane_moved ? goal : plane);
     EXPECT_EQ(gm().current_Objective, c.moved ? 1 : 0);
     EXPECT_EQ(gm().gameOver, c.moved != nullptr);  // the level's only objective
@@ -99,7 +94,7 @@ TEST_F(TriggerContactsTest, OtherTagsAreNoVehicle) {
   gm().activeObjective->set_name("EnterCar");
   loose_trigger("TargetCar", "car");  // a target car, not the drivable one
   touch("TargetCar");
-  EXPECT_FALSE(log_.contains("ActivateControl"));
+  EXPECT_EQ(gm().active_Player.get(), &at("Player"));
   EXPECT_EQ(gm().current_Objective, 0);
 }
 
