@@ -98,7 +98,15 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (dt <= 0 || seconds < 0) return usage();
+  // Written as what must hold, so that NaN fails too.
+  if (!(dt >= 1e-4f && dt <= 1.0f)) {
+    std::cerr << "mission_game: --dt must be from 0.0001 to 1 second\n";
+    return usage();
+  }
+  if (!(seconds >= 0 && seconds <= 1e7)) {
+    std::cerr << "mission_game: --seconds must be from 0 to 10000000\n";
+    return usage();
+  }
 
   if (script) {
     engine::Log::set_echo(false);  // the runner prints only what the script asks

@@ -73,6 +73,9 @@ class ScenarioRunner {
   static engine::GameObject& object_at(engine::Engine& e, const std::string& path);
 
  private:
+  // Ends the engine and removes the store's temporary folder, if any.
+  void remove_data_dir();
+
   RunnerOptions options_;
   std::ostream& out_;
   std::filesystem::path data_dir_;
