@@ -32,7 +32,7 @@ inline constexpr DataLimits kTemplateFileLimits{"template", 8u << 20, 256};
 inline constexpr DataLimits kBuildListLimits{"build list", 1u << 20, 8};
 inline constexpr DataLimits kScriptFileLimits{"script", 8u << 20, 64};
 inline constexpr DataLimits kInputMapLimits{"input map", 1u << 20, 16};
-// A settings file is a few hundred bytes; anything far larger is not ours.
+// Settings files: the store keeps its own size limit.
 inline constexpr DataLimits kSettingsFileLimits{"settings file", 16u << 20, 8};
 // A sound of a few minutes, at most.
 inline constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
