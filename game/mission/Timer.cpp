@@ -33,7 +33,7 @@ namespace {
 // Two digits below 10 ("04"), plain decimals otherwise ("12", "300").
 std::string two_digits(float whole) {
   const long n = std::lround(whole);
-  return (whole < 10 ? "0" : "") + std::to_string(n);
+  return std::string(whole < 10 ? "0" : "").append(std::to_string(n));
 }
 }  // namespace
 

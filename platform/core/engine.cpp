@@ -310,8 +310,9 @@ void Engine::destroy(Component& component) {
 
 void Engine::keep_across_loads(GameObject& object) {
   if (object.parent_) {
-    Log::warning("\"" + object.path() +
-                 "\" is not at the scene root and cannot be kept across loads");
+    Log::warning(std::string("\"")
+                     .append(object.path())
+                     .append("\" is not at the scene root and cannot be kept across loads"));
     return;
   }
   object.persistent_ = true;

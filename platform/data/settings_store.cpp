@@ -66,7 +66,7 @@ std::string hex8(std::uint32_t v) {
 }
 
 std::string quoted(const fs::path& p) {
-  return "\"" + p.string() + "\"";
+  return std::string("\"").append(p.string()).append("\"");
 }
 
 std::string errno_text(int err) {
