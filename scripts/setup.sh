@@ -10,6 +10,7 @@ packages=(
   libbullet-dev
   libsdl2-dev
   xvfb
+  clang libclang-rt-14-dev
 )
 
 missing=()
