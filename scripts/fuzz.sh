@@ -30,13 +30,21 @@ wav_seeds() {
   printf 'RIFF\x34\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x03\x00\x01\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x20\x00data\x10\x00\x00\x00\x00\x00\x80\x3f\x00\x00\x80\xbf\x00\x00\xc0\x7f\x00\x00\x00\x00' >"$dir/float.wav"
 }
 
+# Copies files into the corpus under names made from their paths, so that
+# files of one name from two folders both count.
+copy_seeds() {
+  local dir=$1 f
+  shift
+  for f in "$@"; do cp "$f" "$dir/seed-${f//\//_}"; done
+}
+
 seed() {
   local target=$1 dir=$2
   case "$target" in
-    scene_fuzz) cp assets/scenes/*.json tests/game/data/scenes/*.json "$dir/" ;;
-    template_fuzz) cp tests/game/data/templates/*.json "$dir/" ;;
-    settings_fuzz) cp fuzz/seeds/settings/*.json "$dir/" ;;
-    script_fuzz) cp tests/app/scripts/*.json "$dir/" ;;
+    scene_fuzz) copy_seeds "$dir" assets/scenes/*.json tests/game/data/scenes/*.json ;;
+    template_fuzz) copy_seeds "$dir" tests/game/data/templates/*.json ;;
+    settings_fuzz) copy_seeds "$dir" fuzz/seeds/settings/*.json ;;
+    script_fuzz) copy_seeds "$dir" tests/app/scripts/*.json ;;
     wav_fuzz) wav_seeds "$dir" ;;
     *) echo "fuzz: unknown target $target" >&2; return 1 ;;
   esac
