@@ -25,6 +25,8 @@
 //   {"print": WHAT}
 // WHAT: {"key": "Cash"} | {"field": "Path", "component": "Type", "name": "field"} |
 //       {"active": "Path"} | {"text": "Path"} | "time" | "audio" | "log"
+// A step names one kind and only the keys of that kind; numbers are checked
+// as the engine takes them (see the README for the ranges).
 // Output: one JSON object per printed value on standard output. A bad script,
 // an unknown path, component, field or operation stops the run with one line
 // on standard error and a non-zero exit code.

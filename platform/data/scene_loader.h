@@ -17,6 +17,10 @@
 //     "children": [ OBJECT, ... ] }
 // Field forms are listed in field_codec.h. References name objects by their
 // path from the file's root ("Canvas/Panel/Button").
+//
+// Files are read as data_file.h describes: regular files only, at most
+// 32 MiB for a scene and 8 MiB for a template, nested at most 256 JSON
+// levels deep (about 127 levels of children).
 
 #include <filesystem>
 #include <map>
