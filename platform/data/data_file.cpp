@@ -90,7 +90,7 @@ std::string read_regular_file(const std::filesystem::path& file, std::size_t max
   throw LoadError(file.string() + ": " + r.error);
 }
 
-Json parse_json_text(const std::string& text, const std::string& label, int max_depth) {
+Json parse_json_text(const std::string& text, int max_depth, std::string& error) {
   // The callback sees each object or array as it opens, with the number of
   // those already open around it.
   const Json::parser_callback_t limit = [max_depth](int depth, Json::parse_event_t event, Json&) {
@@ -102,12 +102,20 @@ Json parse_json_text(const std::string& text, const std::string& label, int max_
   try {
     return Json::parse(text, limit);
   } catch (const TooDeep&) {
-    throw LoadError(label + ": nested deeper than " + std::to_string(max_depth) + " levels");
+    error = "nested deeper than " + std::to_string(max_depth) + " levels";
   } catch (const Json::out_of_range& e) {
-    throw LoadError(label + ": a number is out of range (" + e.what() + ")");
+    error = std::string("a number is out of range (") + e.what() + ")";
   } catch (const Json::exception& e) {
-    throw LoadError(label + ": malformed JSON (" + e.what() + ")");
+    error = std::string("malformed JSON (") + e.what() + ")";
   }
+  return Json(Json::value_t::discarded);
+}
+
+Json parse_json_text(const std::string& text, const std::string& label, int max_depth) {
+  std::string error;
+  Json doc = parse_json_text(text, max_depth, error);
+  if (doc.is_discarded()) throw LoadError(label + ": " + error);
+  return doc;
 }
 
 Json read_json_file(const std::filesystem::path& file, const DataLimits& limits) {

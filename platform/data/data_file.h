@@ -59,6 +59,9 @@ std::string read_regular_file(const std::filesystem::path& file, std::size_t max
 // Parses JSON text. Malformed text, a number beyond what a double holds and
 // nesting deeper than `max_depth` throw LoadError("<label>: ...").
 Json parse_json_text(const std::string& text, const std::string& label, int max_depth);
+// The same without throwing: a discarded value (is_discarded()) on failure,
+// with why in `error`.
+Json parse_json_text(const std::string& text, int max_depth, std::string& error);
 
 // Reads and parses a JSON file within `limits`.
 Json read_json_file(const std::filesystem::path& file, const DataLimits& limits);

@@ -89,26 +89,11 @@ LoadResult damaged(std::string reason) {
   return r;
 }
 
-// Thrown from the parser's callback at the nesting limit.
-struct TooDeep {};
-
 LoadResult parse_settings(const std::string& text) {
   if (text.empty()) return damaged("the file is empty");
-  const nlohmann::json::parser_callback_t limit = [](int depth, nlohmann::json::parse_event_t event,
-                                                     nlohmann::json&) {
-    if ((event == nlohmann::json::parse_event_t::object_start ||
-         event == nlohmann::json::parse_event_t::array_start) &&
-        depth >= kSettingsFileLimits.max_depth)
-      throw TooDeep{};
-    return true;
-  };
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text, limit, /*allow_exceptions=*/false);
-  } catch (const TooDeep&) {
-    return damaged("nested deeper than a settings file ever is");
-  }
-  if (doc.is_discarded()) return damaged("not valid JSON; the file is truncated or garbled");
+  std::string error;
+  const nlohmann::json doc = parse_json_text(text, kSettingsFileLimits.max_depth, error);
+  if (doc.is_discarded()) return damaged(error);
   if (!doc.is_object()) return damaged("not a settings object");
 
   const auto format = doc.find("format");
