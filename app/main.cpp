@@ -150,7 +150,16 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (dt <= 0 || seconds < 0 || frames < 1) return usage();
+  // Written as what must hold, so that NaN fails too.
+  if (!(dt >= 1e-4f && dt <= 1.0f)) {
+    std::cerr << "mission_game: --dt must be from 0.0001 to 1 second\n";
+    return usage();
+  }
+  if (!(seconds >= 0 && seconds <= 1e7)) {
+    std::cerr << "mission_game: --seconds must be from 0 to 10000000\n";
+    return usage();
+  }
+  if (frames < 1) return usage();
   if (screenshot && mode == Mode::Headless) {
     std::cerr << "mission_game: --screenshot needs the window\n";
     return usage();

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/audio/audio.h"
@@ -32,6 +34,74 @@ std::map<std::string, ScenarioRunner::Step>& steps() {
 std::map<std::string, ScenarioRunner::Printer>& printers() {
   static std::map<std::string, ScenarioRunner::Printer> p;
   return p;
+}
+
+// The keys each kind of step (and of printed value) takes beside its own
+// name, so that a misspelt key stops the script instead of being ignored.
+// A kind added without a list is not checked this way.
+using KeyLists = std::map<std::string, std::set<std::string>>;
+const KeyLists& step_options() {
+  static const KeyLists k = {{"set_keys", {}},
+                             {"platform", {}},
+                             {"load", {}},
+                             {"frames", {"dt"}},
+                             {"seconds", {"dt"}},
+                             {"time_scale", {}},
+                             {"click", {}},
+                             {"slider", {"value"}},
+                             {"drag", {"delta", "steps"}},
+                             {"axis", {"value"}},
+                             {"hold", {}},
+                             {"release", {}},
+                             {"press", {}},
+                             {"move", {"position"}},
+                             {"call", {"component", "op", "arg"}},
+                             {"message", {"op", "arg"}},
+                             {"host", {}},
+                             {"set", {"component", "name", "value"}},
+                             {"remove", {}},
+                             {"detach", {}},
+                             {"touch", {"finger"}},
+                             {"lift", {}},
+                             {"wait_until", {"timeout", "dt"}},
+                             {"print", {}}};
+  return k;
+}
+const KeyLists& print_options() {
+  static const KeyLists k = {{"input", {}},
+                             {"key", {}},
+                             {"field", {"component", "name"}},
+                             {"active", {}},
+                             {"text", {}},
+                             {"audio", {}},
+                             {"time", {}},
+                             {"log", {}},
+                             {"scene", {}},
+                             {"host", {}},
+                             {"saved", {}},
+                             {"transform", {}},
+                             {"enabled", {"component"}}};
+  return k;
+}
+
+// The one kind a step or a printed value names among `kinds`; `what` is
+// "step" or "print" for messages.
+template <class Map>
+std::string kind_of(const Json& obj, const Map& kinds, const KeyLists& options, const char* what) {
+  std::vector<std::string> found;
+  for (auto it = obj.begin(); it != obj.end(); ++it)
+    if (kinds.count(it.key()) || (std::string(what) == "step" && it.key() == "print"))
+      found.push_back(it.key());
+  if (found.empty()) return {};
+  if (found.size() > 1)
+    throw ScriptError(std::string("one ") + what + " names two kinds, \"" + found[0] + "\" and \"" +
+                      found[1] + "\"");
+  const std::string& kind = found.front();
+  if (const auto known = options.find(kind); known != options.end())
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+      if (it.key() != kind && !known->second.count(it.key()))
+        throw ScriptError("unknown key \"" + it.key() + "\" in a \"" + kind + "\" " + what);
+  return kind;
 }
 
 std::string path_arg(const Json& step, const char* key) {
@@ -75,13 +145,45 @@ Json field_value(engine::Component& c, const std::string& name) {
   return f->write(c, ctx);
 }
 
+// Checked numbers of a step. Each value is checked as the engine will take
+// it (a float, an int), so that nothing rounds to 0, overflows to infinity or
+// wraps on the way.
+constexpr float kMinDt = 1e-4f;  // seconds per frame
+constexpr float kMaxDt = 1.0f;
+constexpr std::int64_t kMaxFrames = 1000000;  // per step
+constexpr double kMaxTimeScale = 100;
+constexpr std::int64_t kMaxDragSteps = 1000;
+
+std::int64_t whole_in(const Json& v, const char* key, std::int64_t lo, std::int64_t hi) {
+  if (!engine::json_integer_in(v, lo, hi))
+    throw ScriptError(std::string("\"") + key + "\" must be a whole number from " +
+                      std::to_string(lo) + " to " + std::to_string(hi));
+  return v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>())
+                                : v.get<std::int64_t>();
+}
+
+float float_in(const Json& v, const char* key, float lo, float hi) {
+  const float f = v.is_number() ? v.get<float>() : std::nanf("");
+  if (!(f >= lo && f <= hi)) {
+    std::ostringstream range;
+    range << lo << " to " << hi;
+    throw ScriptError(std::string("\"") + key + "\" must be a number from " + range.str());
+  }
+  return f;
+}
+
+// Any finite number that a float holds (positions, axis and slider values).
+float finite_float(const Json& v, const char* key) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  return float_in(v, key, -kMax, kMax);
+}
+
 float dt_of(const Json& step) {
   const auto it = step.find("dt");
   if (it == step.end()) return 0.02f;
   // A frame of length 0 runs every phase without advancing time.
-  if (!it->is_number() || it->get<double>() < 0)
-    throw ScriptError("\"dt\" must be a number of seconds, 0 or more");
-  return it->get<float>();
+  if (it->is_number() && it->get<double>() == 0) return 0.0f;
+  return float_in(*it, "dt", kMinDt, kMaxDt);
 }
 
 void register_core_steps() {
@@ -90,8 +192,7 @@ void register_core_steps() {
     const Json& keys = step["set_keys"];
     if (!keys.is_object()) throw ScriptError("\"set_keys\" must map key names to integers");
     for (auto it = keys.begin(); it != keys.end(); ++it) {
-      if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN ||
-          it->get<std::int64_t>() > INT32_MAX)
+      if (!engine::json_integer_in(*it, INT32_MIN, INT32_MAX))
         throw ScriptError("stored key \"" + it.key() + "\" must be a 32-bit integer");
       r.engine().settings().set(it.key(), it->get<std::int32_t>());
     }
@@ -103,24 +204,27 @@ void register_core_steps() {
     if (!error.empty()) throw ScriptError(error);
   };
   s["frames"] = [](ScenarioRunner& r, const Json& step) {
-    const Json& n = step["frames"];
-    if (!n.is_number_integer() || n.get<int>() < 0)
-      throw ScriptError("\"frames\" must be a whole number of frames");
-    r.engine().run_frames(n.get<int>(), dt_of(step));
+    const auto n = whole_in(step["frames"], "frames", 0, kMaxFrames);
+    r.engine().run_frames(static_cast<int>(n), dt_of(step));
   };
   s["seconds"] = [](ScenarioRunner& r, const Json& step) {
     const Json& n = step["seconds"];
-    if (!n.is_number() || n.get<double>() < 0) throw ScriptError("\"seconds\" must be a number");
     const float dt = dt_of(step);
     // Frames of length 0 would never add up to any time.
-    if (dt <= 0 && n.get<double>() > 0) throw ScriptError("\"dt\" of \"seconds\" must be above 0");
+    if (dt <= 0 && n.is_number() && n.get<double>() > 0)
+      throw ScriptError("\"dt\" of \"seconds\" must be above 0");
+    const double max_seconds = static_cast<double>(kMaxFrames) * dt;
+    if (!n.is_number() || !(n.get<double>() >= 0 && n.get<double>() <= max_seconds)) {
+      std::ostringstream what;
+      what << "\"seconds\" must be a number from 0 to " << max_seconds << " (" << kMaxFrames
+           << " frames of " << dt << " s)";
+      throw ScriptError(what.str());
+    }
     r.engine().run_seconds(n.get<double>(), dt);
   };
   s["time_scale"] = [](ScenarioRunner& r, const Json& step) {
-    const Json& v = step["time_scale"];
-    if (!v.is_number() || v.get<double>() < 0)
-      throw ScriptError("\"time_scale\" must be a number >= 0");
-    r.engine().clock().set_time_scale(v.get<float>());
+    r.engine().clock().set_time_scale(
+        float_in(step["time_scale"], "time_scale", 0, static_cast<float>(kMaxTimeScale)));
   };
   s["move"] = [](ScenarioRunner& r, const Json& step) {
     engine::GameObject& o = ScenarioRunner::object_at(r.engine(), path_arg(step, "move"));
@@ -167,10 +271,9 @@ void register_core_steps() {
     if (!error.empty()) throw ScriptError(error);
   };
   s["slider"] = [](ScenarioRunner& r, const Json& step) {
-    const Json& v = ScenarioRunner::need(step, "value");
-    if (!v.is_number()) throw ScriptError("\"value\" must be a number");
+    const float v = finite_float(ScenarioRunner::need(step, "value"), "value");
     const std::string error =
-        engine::WidgetDriver::move_slider(r.engine(), path_arg(step, "slider"), v.get<float>());
+        engine::WidgetDriver::move_slider(r.engine(), path_arg(step, "slider"), v);
     if (!error.empty()) throw ScriptError(error);
   };
   s["drag"] = [](ScenarioRunner& r, const Json& step) {
@@ -181,11 +284,8 @@ void register_core_steps() {
       throw ScriptError(std::string("\"delta\": ") + e.what());
     }
     int steps_count = 1;
-    if (step.contains("steps")) {
-      if (!step["steps"].is_number_integer() || step["steps"].get<int>() < 1)
-        throw ScriptError("\"steps\" must be a whole number above 0");
-      steps_count = step["steps"].get<int>();
-    }
+    if (step.contains("steps"))
+      steps_count = static_cast<int>(whole_in(step["steps"], "steps", 1, kMaxDragSteps));
     const std::string error =
         engine::WidgetDriver::drag(r.engine(), path_arg(step, "drag"), delta, steps_count);
     if (!error.empty()) throw ScriptError(error);
@@ -197,9 +297,8 @@ void register_core_steps() {
     return v.get<std::string>();
   };
   s["axis"] = [input_name](ScenarioRunner& r, const Json& step) {
-    const Json& v = ScenarioRunner::need(step, "value");
-    if (!v.is_number()) throw ScriptError("\"value\" must be a number");
-    r.engine().service<engine::VirtualInput>().set_axis(input_name(step, "axis"), v.get<float>());
+    const float v = finite_float(ScenarioRunner::need(step, "value"), "value");
+    r.engine().service<engine::VirtualInput>().set_axis(input_name(step, "axis"), v);
   };
   s["hold"] = [input_name](ScenarioRunner& r, const Json& step) {
     r.engine().service<engine::VirtualInput>().press(input_name(step, "hold"));
@@ -515,10 +614,16 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)
 }
 
 ScenarioRunner::~ScenarioRunner() {
+  remove_data_dir();
+}
+
+void ScenarioRunner::remove_data_dir() {
+  // The engine saves the store as it closes, so it goes first.
   engine_.reset();
   if (!data_dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
+    data_dir_.clear();
   }
 }
 
@@ -540,7 +645,7 @@ void ScenarioRunner::emit(const Json& value) {
 
 std::string ScenarioRunner::run_file(const std::filesystem::path& script) {
   try {
-    return run(engine::SceneLoader::read_file(script));
+    return run(engine::SceneLoader::read_file(script, engine::kScriptFileLimits));
   } catch (const engine::LoadError& e) {
     return std::string("script ") + e.what();
   }
@@ -553,6 +658,7 @@ std::string ScenarioRunner::run(const Json& script) {
     for (auto it = script.begin(); it != script.end(); ++it)
       if (it.key() != "scene" && it.key() != "steps")
         throw ScriptError("unknown key \"" + it.key() + "\"");
+    remove_data_dir();
     data_dir_ = make_temp_folder();
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
@@ -585,34 +691,29 @@ std::string ScenarioRunner::run(const Json& script) {
     return "step " + std::to_string(index + 1) + ": " + e.what();
   } catch (const Json::exception& e) {
     return "step " + std::to_string(index + 1) + ": " + e.what();
+  } catch (const std::exception& e) {
+    // Anything else a step runs into (a bad file it loads, memory) still ends
+    // the run with one line, and the store's folder is removed on the way.
+    return "step " + std::to_string(index + 1) + ": " + e.what();
   }
   return {};
 }
 
 void ScenarioRunner::run_step(const Json& step) {
   if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object");
-  if (step.contains("print")) {
+  const std::string kind = kind_of(step, steps(), step_options(), "step");
+  if (kind.empty()) throw ScriptError("unknown step " + step.dump());
+  if (kind == "print") {
     const Json& what = step["print"];
-    std::string kind;
-    if (what.is_string()) {
-      kind = what.get<std::string>();
-    } else if (what.is_object()) {
-      for (const auto& [name, printer] : printers())
-        if (what.contains(name)) kind = name;
-    }
-    auto it = printers().find(kind);
+    std::string printed;
+    if (what.is_string()) printed = what.get<std::string>();
+    if (what.is_object()) printed = kind_of(what, printers(), print_options(), "print");
+    auto it = printers().find(printed);
     if (it == printers().end()) throw ScriptError("cannot print " + what.dump());
     emit(it->second(*this, what.is_object() ? what : Json::object()));
     return;
   }
-  for (auto it = step.begin(); it != step.end(); ++it) {
-    auto handler = steps().find(it.key());
-    if (handler != steps().end()) {
-      handler->second(*this, step);
-      return;
-    }
-  }
-  throw ScriptError("unknown step " + step.dump());
+  steps().at(kind)(*this, step);
 }
 
 }  // namespace app

@@ -34,6 +34,8 @@
 //       {"active": "Path"} | {"text": "Path"} | {"transform": "Path"} |
 //       {"enabled": "Path", "component": "Type"} | "time" | "audio" | "log" |
 //       "host" (the calls made into the host so far)
+// A step names one kind and only the keys of that kind; numbers are checked
+// as the engine takes them (see the README for the ranges).
 // Output: one JSON object per printed value on standard output. A bad script,
 // an unknown path, component, field or operation stops the run with one line
 // on standard error and a non-zero exit code.
@@ -82,6 +84,9 @@ class ScenarioRunner {
   static engine::GameObject& object_at(engine::Engine& e, const std::string& path);
 
  private:
+  // Ends the engine and removes the store's temporary folder, if any.
+  void remove_data_dir();
+
   RunnerOptions options_;
   std::ostream& out_;
   std::filesystem::path data_dir_;

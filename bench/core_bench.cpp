@@ -1,5 +1,6 @@
 // Costs of the engine core: per-frame dispatch, delayed calls against
-// routines, scene loading, and heap allocations in a steady frame.
+// routines, scene loading, heap allocations in a steady frame, and saving
+// the settings store.
 //
 // Build with the release preset and run build/release/bench/core_bench.
 
@@ -15,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
+#include "platform/data/settings_store.h"
 #include "platform/time/routine.h"
 
 #include "bench/allocation_counter.h"
@@ -176,6 +178,30 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(frames, 1));
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// A save writes every key; its cost must grow with the number of keys, not
+// with its square. Each save includes its fsyncs.
+void BM_SettingsSaveKeys(benchmark::State& state) {
+  Log::set_echo(false);
+  const auto folder = bench_dir() / "store";
+  std::filesystem::remove_all(folder);
+  SettingsStore store(folder);
+  const auto keys = static_cast<int>(state.range(0));
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int i = 0; i < keys; ++i) store.set("LevelLocked" + std::to_string(i), i + round);
+    if (!store.save()) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * keys);
+  state.SetComplexityN(keys);
+}
+BENCHMARK(BM_SettingsSaveKeys)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

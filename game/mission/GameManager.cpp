@@ -51,9 +51,10 @@ void GameManager::describe(engine::ClassBuilder<GameManager>& c) {
   c.field("current_Objective", &GameManager::current_Objective);
   c.field("Levels", &GameManager::Levels);
   c.field("activeLevel", &GameManager::activeLevel);
-  c.field("deadOnce", &GameManager::deadOnce);
-  c.field("callOnce", &GameManager::callOnce);
-  c.field("callHealthOnce", &GameManager::callHealthOnce);
+  // The once-only guards: printable, but a scene cannot preset them.
+  c.state("deadOnce", &GameManager::deadOnce);
+  c.state("callOnce", &GameManager::callOnce);
+  c.state("callHealthOnce", &GameManager::callHealthOnce);
   c.field("m_target", &GameManager::m_target);
   c.field("Player_Clothes", &GameManager::Player_Clothes);
   c.field("active_Player", &GameManager::active_Player);

@@ -12,7 +12,7 @@ class PicknDop : public engine::Component {
   void on_trigger_enter(engine::Collider& other) override;
 
   static void describe(engine::ClassBuilder<PicknDop>& c) {
-    c.field("gun_num", &PicknDop::gun_num);
+    c.state("gun_num", &PicknDop::gun_num);
   }
 
  private:

@@ -13,12 +13,13 @@ void Timer::describe(engine::ClassBuilder<Timer>& c) {
   c.field("timeLeft", &Timer::timeLeft);
   c.field("stop", &Timer::stop);
   c.field("timeSlider", &Timer::timeSlider);
-  c.field("minutes", &Timer::minutes);
-  c.field("seconds", &Timer::seconds);
-  c.field("minuteText", &Timer::minuteText);
-  c.field("secondsText", &Timer::secondsText);
-  c.field("totalTime", &Timer::totalTime);
-  c.field("callOnce", &Timer::callOnce);
+  // What the countdown works out for itself.
+  c.state("minutes", &Timer::minutes);
+  c.state("seconds", &Timer::seconds);
+  c.state("minuteText", &Timer::minuteText);
+  c.state("secondsText", &Timer::secondsText);
+  c.state("totalTime", &Timer::totalTime);
+  c.state("callOnce", &Timer::callOnce);
   c.op("StartTimer", &Timer::StartTimer);
 }
 
@@ -32,7 +33,7 @@ namespace {
 // Two digits below 10 ("04"), plain decimals otherwise ("12", "300").
 std::string two_digits(float whole) {
   const long n = std::lround(whole);
-  return (whole < 10 ? "0" : "") + std::to_string(n);
+  return std::string(whole < 10 ? "0" : "").append(std::to_string(n));
 }
 }  // namespace
 

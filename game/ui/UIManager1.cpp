@@ -88,12 +88,12 @@ void UIManager1::describe(engine::ClassBuilder<UIManager1>& c) {
   c.field("gameover", &UIManager1::gameover);
   c.field("Next", &UIManager1::Next);
   // asyncLevelLoad is a run-time handle and data is never set: neither has a scene form.
-  c.field("myAudio", &UIManager1::myAudio);
+  c.state("myAudio", &UIManager1::myAudio);  // found on its own object at start
   c.field("notEnoughCashTxt", &UIManager1::notEnoughCashTxt);
   c.field("car_aud", &UIManager1::car_aud);
   c.field("playerJoystick", &UIManager1::playerJoystick);
   c.field("planeJoystick", &UIManager1::planeJoystick);
-  c.field("selected_gun", &UIManager1::selected_gun);
+  c.state("selected_gun", &UIManager1::selected_gun);
 
   c.op("PlayButtonSound", &UIManager1::PlayButtonSound);
   c.op("StoryOK", &UIManager1::StoryOK);
@@ -263,7 +263,9 @@ void UIManager1::ResumeAllAudios() {
   if (!gm) return;
   GameObject* body = gm->active_Player.get();
   GameObject* car = gm->player_car.get();
-  if (car && car->get_component<engine::CarController>()) set_active(car_aud, true);
+  // The same condition as StopAllAudios: only what a pause in the car
+  // switched off comes back on.
+  if (car && body == car && car->get_component<engine::CarController>()) set_active(car_aud, true);
   if (body && body->get_component<engine::AeroplaneController>()) {
     if (GameObject* plane = gm->player_plane.get())
       if (auto* audio = plane->get_component<engine::AeroplaneAudio>()) MutePlane(*audio, false);
@@ -280,6 +282,10 @@ void UIManager1::PlayOnce(const engine::ClipPtr& clip) {
 void UIManager1::GameOverUI(bool status) {
   engine::Time::set_time_scale(0);
   StopAllAudios();
+  // An offer still open (the health offer of a killing hit) goes with the
+  // level: its buttons would set the time going again behind the end panel.
+  set_active(moreHealthDailog, false);
+  set_active(moreTimeDailog, false);
   if (!status) {
     set_active(gameLoseDailog, true);
     PlayOnce(gameLose);
@@ -416,7 +422,12 @@ WeaponStats* weapon_stats(int slot) {
 }  // namespace
 
 void UIManager1::ShowBuyGunDialouge(int gun_num) {
-  if (store().get("Weapon" + std::to_string(gun_num)) == 0) {
+  const bool owned = store().get("Weapon" + std::to_string(gun_num)) != 0;
+  // While the dialog offers a weapon, touching one already owned must not
+  // change what "Buy" pays for.
+  const bool offering = buyGunDialouge && buyGunDialouge->active_self();
+  if (owned && offering) return;
+  if (!owned) {
     if (WeaponStats* weapon = weapon_stats(gun_num)) {
       set_active(buyGunDialouge, true);
       if (engine::Text* text = Buy_Text.get())
@@ -432,6 +443,8 @@ void UIManager1::ShowBuyGunDialouge(int gun_num) {
 void UIManager1::BuyGun() {
   WeaponStats* weapon = weapon_stats(selected_gun);
   if (!weapon) return;
+  // Never charge for a weapon already owned.
+  if (store().get("Weapon" + std::to_string(selected_gun)) == 1) return;
   if (store().get("Cash") < weapon->price) {
     set_active(notEnoughCashTxt, true);
     invoke("CloseBuyGunDialog", 1);
@@ -466,10 +479,15 @@ void UIManager1::ShowTimePopUp() {
   set_active(moreTimeDailog, true);
 }
 
+bool UIManager1::LevelEnded() const {
+  return (gameLoseDailog && gameLoseDailog->active_self()) ||
+         (gameWinDailog && gameWinDailog->active_self());
+}
+
 void UIManager1::ShowRewardedVideoForHealth() {
   if (!engine().service<engine::AppSettings>().is_phone()) return;
   set_active(moreHealthDailog, false);
-  engine::Time::set_time_scale(1);
+  if (!LevelEnded()) engine::Time::set_time_scale(1);
 }
 
 // The gameplay scene's offers show no video; these buttons do nothing.
@@ -477,7 +495,8 @@ void UIManager1::ShowRewardedVideoForCoins() {}
 void UIManager1::ShowRewardedVideoForTime() {}
 
 void UIManager1::RewardedVideoNo() {
-  engine::Time::set_time_scale(1);
+  // Behind an end panel the game stays stopped.
+  if (!LevelEnded()) engine::Time::set_time_scale(1);
   set_active(moreTimeDailog, false);
   set_active(moreHealthDailog, false);
 }

@@ -147,5 +147,7 @@ class UIManager1 : public engine::Component {
   void SetLevels(const char* key, const std::vector<engine::Ref<engine::GameObject>>& marks,
                  engine::GameObject* button);
   void PlayOnce(const engine::ClipPtr& clip);
+  // True once the win or lose panel is open.
+  bool LevelEnded() const;
   void SetJoystickImages(bool enabled);
 };

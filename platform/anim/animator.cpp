@@ -5,6 +5,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/math/checked_cast.h"
 #include "platform/math/interpolation.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ void Animator::ensure_ready() const {
     p.name = def.name;
     p.type = def.type;
     p.f = def.default_value;
-    p.i = static_cast<int>(def.default_value);
+    p.i = saturating_int(def.default_value);
     p.b = def.default_value != 0;
     params_.push_back(std::move(p));
   }
@@ -92,7 +93,7 @@ Animator::Param* Animator::find_or_add(std::string_view name, AnimatorParameterT
 void Animator::set_float(std::string_view name, float value) {
   if (Param* p = find_or_add(name, AnimatorParameterType::Float, "set_float")) {
     p->f = value;
-    p->i = static_cast<int>(value);
+    p->i = saturating_int(value);
     p->damp_velocity = 0;
   }
 }
@@ -100,7 +101,7 @@ void Animator::set_float(std::string_view name, float value) {
 void Animator::set_float(std::string_view name, float value, float damp_time, float delta_time) {
   if (Param* p = find_or_add(name, AnimatorParameterType::Float, "set_float")) {
     p->f = smooth_damp(p->f, value, p->damp_velocity, damp_time, delta_time);
-    p->i = static_cast<int>(p->f);
+    p->i = saturating_int(p->f);
   }
 }
 
@@ -120,7 +121,7 @@ void Animator::set_integer(std::string_view name, int value) {
 int Animator::get_integer(std::string_view name) const {
   const Param* p = find(name);
   if (!p) return 0;
-  return p->type == AnimatorParameterType::Float ? static_cast<int>(p->f) : p->i;
+  return p->type == AnimatorParameterType::Float ? saturating_int(p->f) : p->i;
 }
 
 void Animator::set_bool(std::string_view name, bool value) {
@@ -205,10 +206,10 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
         ok = v < c.threshold;
         break;
       case AnimatorConditionMode::Equals:
-        ok = p.i == static_cast<int>(c.threshold);
+        ok = p.i == saturating_int(c.threshold);
         break;
       case AnimatorConditionMode::NotEqual:
-        ok = p.i != static_cast<int>(c.threshold);
+        ok = p.i != saturating_int(c.threshold);
         break;
     }
     if (!ok) return false;
@@ -269,9 +270,9 @@ void Animator::advance(float cycles) {
   // non-looping state's events at its very end fire when it gets there. At
   // most a few cycles' worth run in one frame, however long the frame.
   constexpr int kMaxCyclesPerFrame = 4;
-  const int first = static_cast<int>(std::floor(before));
+  const int first = saturating_int(std::floor(before));
   const int last =
-      st.loop ? std::min(static_cast<int>(std::floor(after)), first + kMaxCyclesPerFrame) : 0;
+      st.loop ? std::min(saturating_int(std::floor(after)), first + kMaxCyclesPerFrame) : 0;
   for (int k = first; k <= last; ++k) {
     for (std::size_t i = 0; i < st.events.size(); ++i) {
       const float at = static_cast<float>(k) + st.events[i].time;

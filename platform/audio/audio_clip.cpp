@@ -1,11 +1,10 @@
 #include "platform/audio/audio_clip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/data/data_file.h"
 
 namespace engine {
 
@@ -117,12 +116,13 @@ ClipPtr decode_wav(std::span<const std::uint8_t> bytes, std::string clip_name,
 }
 
 ClipPtr load_wav(const std::filesystem::path& file, std::string clip_name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw AudioFileError(file.string() + ": cannot open the file");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) throw AudioFileError(file.string() + ": read error");
-  return decode_wav(bytes, std::move(clip_name), file.string());
+  FileText read = read_file_text(file, kMaxSoundFileBytes);
+  if (read.status == FileText::Status::Missing)
+    throw AudioFileError(file.string() + ": no such file");
+  if (read.status == FileText::Status::Failed)
+    throw AudioFileError(file.string() + ": " + read.error);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(read.text.data());
+  return decode_wav({data, read.text.size()}, std::move(clip_name), file.string());
 }
 
 void FieldCodec<ClipPtr>::read(const Json& j, ClipPtr& v, LoadContext& ctx) {

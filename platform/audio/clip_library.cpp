@@ -19,7 +19,11 @@ ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
   if (file.extension() != ".wav") file += ".wav";
   ClipPtr clip;
   std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
+  if (std::filesystem::exists(file, ec)) {
+    // A link inside the folder may point anywhere; what it points at counts.
+    if (!real_path_inside(file, audio_dir_))
+      return set_error("sound clip \"" + std::string(name) + "\" (" + file.string() +
+                       ") leads outside the audio folder");
     try {
       clip = load_wav(file, std::string(name));
     } catch (const AudioFileError& e) {

@@ -11,6 +11,7 @@
 #include <cassert>
 
 #include "platform/core/log.h"
+#include "platform/data/asset_name.h"
 #include "platform/data/prefab.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
@@ -47,16 +48,22 @@ Engine::Engine(Options options)
 void Engine::reload_build_list() {
   build_list_.clear();
   const auto build = options_.assets_dir / "scenes" / "build.json";
-  if (std::filesystem::exists(build)) {
+  std::error_code ec;
+  if (std::filesystem::exists(build, ec)) {
     try {
-      const Json doc = SceneLoader::read_file(build);
+      const Json doc = SceneLoader::read_file(build, kBuildListLimits);
       if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw LoadError(build.string() + ": expected {\"scenes\": [names]}");
       for (const Json& n : doc["scenes"]) {
         if (!n.is_string()) throw LoadError(build.string() + ": scene names must be strings");
+        // Names are files under assets/scenes/, subfolders allowed.
+        if (!is_plain_asset_name(n.get<std::string>()))
+          throw LoadError(build.string() + ": scene name \"" + n.get<std::string>() +
+                          "\" must be a relative path inside the scenes folder");
         build_list_.push_back(n.get<std::string>());
       }
     } catch (const LoadError& e) {
+      build_list_.clear();
       Log::error(e.what());
     }
   }
@@ -303,8 +310,9 @@ void Engine::destroy(Component& component) {
 
 void Engine::keep_across_loads(GameObject& object) {
   if (object.parent_) {
-    Log::warning("\"" + object.path() +
-                 "\" is not at the scene root and cannot be kept across loads");
+    Log::warning(std::string("\"")
+                     .append(object.path())
+                     .append("\" is not at the scene root and cannot be kept across loads"));
     return;
   }
   object.persistent_ = true;
@@ -418,7 +426,9 @@ GameObject* Engine::place_copy(const Json& definition, const std::string& label,
                                const Vec3& position, const Quat& rotation, GameObject* parent) {
   StagedObjects staged;
   try {
-    staged = loader_->stage_tree(definition, label);
+    // Template definitions were checked as files when first read; only a
+    // live copy's own description carries handles.
+    staged = loader_->stage_tree(definition, label, /*from_copy=*/true);
   } catch (const LoadError& e) {
     Log::error(e.what());
     return nullptr;
@@ -443,7 +453,10 @@ bool is_scene_path(const std::string& name_or_path) {
 }  // namespace
 
 std::filesystem::path Engine::scene_file(const std::string& name_or_path) const {
-  if (is_scene_path(name_or_path)) return name_or_path;
+  // A build-list name is a file under the assets folder even when it holds a '/'.
+  const bool listed =
+      std::find(build_list_.begin(), build_list_.end(), name_or_path) != build_list_.end();
+  if (!listed && is_scene_path(name_or_path)) return name_or_path;
   return options_.assets_dir / "scenes" / (name_or_path + ".json");
 }
 
@@ -458,15 +471,19 @@ void Engine::unload_scene() {
 std::string Engine::replace_scene(const std::string& name_or_path) {
   int index = -1;
   std::string name = name_or_path;
-  if (is_scene_path(name_or_path)) {
+  auto listed = std::find(build_list_.begin(), build_list_.end(), name_or_path);
+  if (listed != build_list_.end()) {
+    index = static_cast<int>(listed - build_list_.begin());
+  } else if (is_scene_path(name_or_path)) {
     name = std::filesystem::path(name_or_path).stem().string();
     for (std::size_t i = 0; i < build_list_.size(); ++i)
       if (build_list_[i] == name) index = static_cast<int>(i);
   } else {
-    auto it = std::find(build_list_.begin(), build_list_.end(), name_or_path);
-    if (it == build_list_.end())
-      return "unknown scene \"" + name_or_path + "\" (not in the build list)";
-    index = static_cast<int>(it - build_list_.begin());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options_.assets_dir, ec))
+      return "cannot load scene \"" + name_or_path + "\": the assets folder \"" +
+             options_.assets_dir.string() + "\" does not exist";
+    return "unknown scene \"" + name_or_path + "\" (not in the build list)";
   }
   const std::filesystem::path file = scene_file(name_or_path);
   StagedObjects staged;

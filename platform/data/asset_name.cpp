@@ -14,4 +14,14 @@ bool is_plain_asset_name(std::string_view name) {
   return true;
 }
 
+bool real_path_inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path real_file = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  const std::filesystem::path real_folder = std::filesystem::canonical(folder, ec);
+  if (ec) return false;
+  const std::filesystem::path rel = real_file.lexically_relative(real_folder);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
 }  // namespace engine

@@ -43,16 +43,24 @@ float read_float(const Json& j) {
 
 }  // namespace detail
 
+bool json_integer_in(const Json& j, std::int64_t lo, std::int64_t hi) {
+  if (j.is_number_unsigned()) {
+    const std::uint64_t u = j.get<std::uint64_t>();
+    return hi >= 0 && u <= static_cast<std::uint64_t>(hi) &&
+           (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+  }
+  if (!j.is_number_integer()) return false;
+  const std::int64_t i = j.get<std::int64_t>();
+  return i >= lo && i <= hi;
+}
+
 Arg read_arg(const Json& j) {
   if (j.is_null()) return {};
   if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer() || j.is_number_unsigned()) {
-    const bool fits = j.is_number_integer()
-                          ? j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                j.get<std::int64_t>() <= std::numeric_limits<int>::max()
-                          : j.get<std::uint64_t>() <= 2147483647u;
-    if (!fits) detail::expected("a whole number in 32-bit range", j);
-    return static_cast<int>(j.get<std::int64_t>());
+  if (j.is_number_integer()) {
+    if (!json_integer_in(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+      detail::expected("a whole number in 32-bit range", j);
+    return j.get<int>();
   }
   if (j.is_number()) return detail::read_float(j);
   if (j.is_string()) return j.get<std::string>();
@@ -87,11 +95,16 @@ void read_object_ref(const Json& j, LoadContext& ctx, std::function<void(GameObj
     return;
   }
   // A copy of a live object keeps its references to objects outside the copy
-  // by handle; a handle to something removed since reads as empty.
-  if (j.is_object() && j.contains("$handle") && j["$handle"].is_array() &&
-      j["$handle"].size() == 2) {
-    const Handle h{j["$handle"][0].get<std::uint32_t>(), j["$handle"][1].get<std::uint32_t>()};
-    if (auto* o = dynamic_cast<GameObject*>(HandleTable::instance().get(h))) assign(*o);
+  // by handle; a handle to something removed since reads as empty. Only the
+  // copy itself makes this form: from a file it would reach any live object.
+  if (ctx.accepts_handles() && j.is_object() && j.size() == 1 && j.contains("$handle")) {
+    const Json& h = j["$handle"];
+    constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (!h.is_array() || h.size() != 2 || !json_integer_in(h[0], 0, kMax) ||
+        !json_integer_in(h[1], 0, kMax))
+      detail::expected("a handle of two whole numbers", j);
+    const Handle handle{h[0].get<std::uint32_t>(), h[1].get<std::uint32_t>()};
+    if (auto* o = dynamic_cast<GameObject*>(HandleTable::instance().get(handle))) assign(*o);
     return;
   }
   detail::expected("an object path or null", j);

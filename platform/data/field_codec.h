@@ -51,7 +51,14 @@ class LoadContext {
   // called with the object (or throws LoadError itself when it is unfit).
   // An unknown path fails the load.
   virtual void resolve_object(const std::string& path, std::function<void(GameObject&)> assign) = 0;
+  // True only while a copy of a live object is made: its references to
+  // objects outside the copy arrive as handles. Files name objects by path.
+  virtual bool accepts_handles() const { return false; }
 };
+
+// A whole number of JSON that fits in [lo, hi]. JSON keeps numbers above
+// the signed 64-bit range as unsigned, so both kinds are checked as such.
+bool json_integer_in(const Json& j, std::int64_t lo, std::int64_t hi);
 
 // What a writing codec may ask of the writer.
 class SaveContext {
@@ -107,17 +114,9 @@ template <>
 struct FieldCodec<int> {
   static const char* kind() { return "int"; }
   static void read(const Json& j, int& v, LoadContext&) {
-    if (j.is_number_integer()) {
-      const auto wide = j.get<std::int64_t>();
-      if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
-        v = static_cast<int>(wide);
-        return;
-      }
-    } else if (j.is_number_unsigned() && j.get<std::uint64_t>() <= 2147483647u) {
-      v = static_cast<int>(j.get<std::uint64_t>());
-      return;
-    }
-    detail::expected("a whole number in 32-bit range", j);
+    if (!json_integer_in(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+      detail::expected("a whole number in 32-bit range", j);
+    v = j.get<int>();
   }
   static Json write(int v, SaveContext&) { return v; }
 };

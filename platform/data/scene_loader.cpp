@@ -1,8 +1,5 @@
 #include "platform/data/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/data/asset_name.h"
@@ -25,10 +22,11 @@ std::string where(const std::string& file, const std::string& object, const std:
 
 class StagingContext : public LoadContext {
  public:
-  StagingContext(Engine& engine, StagedObjects& staged, std::string file)
-      : engine_(engine), staged_(staged), file_(std::move(file)) {}
+  StagingContext(Engine& engine, StagedObjects& staged, std::string file, bool from_copy = false)
+      : engine_(engine), staged_(staged), file_(std::move(file)), from_copy_(from_copy) {}
 
   Engine& engine() override { return engine_; }
+  bool accepts_handles() const override { return from_copy_; }
 
   void resolve_object(const std::string& path, std::function<void(GameObject&)> assign) override {
     pending_.push_back({path, std::move(assign), here_});
@@ -59,6 +57,7 @@ class StagingContext : public LoadContext {
   Engine& engine_;
   StagedObjects& staged_;
   std::string file_;
+  bool from_copy_ = false;
   std::string here_;
   std::vector<Pending> pending_;
 };
@@ -179,16 +178,8 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
 
 }  // namespace
 
-Json SceneLoader::read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string() + ": cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  try {
-    return Json::parse(buffer.str());
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file.string() + ": malformed JSON (" + e.what() + ")");
-  }
+Json SceneLoader::read_file(const std::filesystem::path& file, const DataLimits& limits) {
+  return read_json_file(file, limits);
 }
 
 StagedObjects SceneLoader::stage_scene(const Json& doc, const std::string& file_label) {
@@ -205,9 +196,10 @@ StagedObjects SceneLoader::stage_scene(const Json& doc, const std::string& file_
   return staged;
 }
 
-StagedObjects SceneLoader::stage_tree(const Json& object_def, const std::string& file_label) {
+StagedObjects SceneLoader::stage_tree(const Json& object_def, const std::string& file_label,
+                                      bool from_copy) {
   StagedObjects staged;
-  StagingContext ctx(engine_, staged, file_label);
+  StagingContext ctx(engine_, staged, file_label, from_copy);
   stage_object(engine_, object_def, nullptr, "", file_label, staged, ctx);
   ctx.resolve_all();
   return staged;
@@ -218,10 +210,21 @@ std::shared_ptr<const Json> SceneLoader::template_definition(const std::string& 
   if (!is_plain_asset_name(name))
     throw LoadError("template name \"" + name + "\" is not a plain name");
   if (templates_in_check_.count(name)) throw LoadError("template \"" + name + "\" contains itself");
-  const std::filesystem::path file = engine_.assets_dir() / "templates" / (name + ".json");
-  if (!std::filesystem::exists(file))
+  // Each template being checked may name further templates; a chain this
+  // long is a mistake in the data, not a design.
+  if (templates_in_check_.size() >= kMaxTemplateChain)
+    throw LoadError("template \"" + name + "\": templates name each other more than " +
+                    std::to_string(kMaxTemplateChain) + " deep");
+  const std::filesystem::path folder = engine_.assets_dir() / "templates";
+  const std::filesystem::path file = folder / (name + ".json");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
     throw LoadError("no template \"" + name + "\" (" + file.string() + ")");
-  auto def = std::make_shared<const Json>(read_file(file));
+  // A link inside the folder may point anywhere; what it points at counts.
+  if (!real_path_inside(file, folder))
+    throw LoadError("template \"" + name + "\" (" + file.string() +
+                    ") leads outside the templates folder");
+  auto def = std::make_shared<const Json>(read_file(file, kTemplateFileLimits));
   // Check it once by building it aside; the copy is thrown away.
   templates_in_check_.insert(name);
   try {

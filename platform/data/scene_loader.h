@@ -17,6 +17,10 @@
 //     "children": [ OBJECT, ... ] }
 // Field forms are listed in field_codec.h. References name objects by their
 // path from the file's root ("Canvas/Panel/Button").
+//
+// Files are read as data_file.h describes: regular files only, at most
+// 32 MiB for a scene and 8 MiB for a template, nested at most 256 JSON
+// levels deep (about 127 levels of children).
 
 #include <filesystem>
 #include <map>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/data_file.h"
 #include "platform/data/field_codec.h"
 
 namespace engine {
@@ -41,12 +46,17 @@ class SceneLoader {
  public:
   explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
-  // Reads a JSON file; throws LoadError("<file>: ...") when unreadable or malformed.
-  static Json read_file(const std::filesystem::path& file);
+  // Reads a JSON file within the limits of its kind; throws LoadError("<file>:
+  // ...") when it is not a readable regular file, too large, too deeply
+  // nested or malformed.
+  static Json read_file(const std::filesystem::path& file,
+                        const DataLimits& limits = kSceneFileLimits);
   // Stages every object of a scene document. Throws LoadError with context.
   StagedObjects stage_scene(const Json& doc, const std::string& file_label);
-  // Stages one object tree (a template or a copy).
-  StagedObjects stage_tree(const Json& object_def, const std::string& file_label);
+  // Stages one object tree (a template or a copy). `from_copy` is set only
+  // for definitions made by describe(), whose outside references are handles.
+  StagedObjects stage_tree(const Json& object_def, const std::string& file_label,
+                           bool from_copy = false);
   // The checked definition of a template, cached.
   std::shared_ptr<const Json> template_definition(const std::string& name);
   // The definition of a live object tree, for copying it. References inside
@@ -54,6 +64,7 @@ class SceneLoader {
   Json describe(const GameObject& root) const;
 
  private:
+  static constexpr std::size_t kMaxTemplateChain = 32;
   Engine& engine_;
   std::map<std::string, std::shared_ptr<const Json>> templates_;
   std::set<std::string> templates_in_check_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
+#include "platform/data/data_file.h"
 
 namespace engine {
 
@@ -25,8 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFormat = 1;
-// A settings file is a few hundred bytes; anything far larger is not ours.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
 
 using Values = std::map<std::string, std::int32_t, std::less<>>;
 
@@ -66,7 +66,7 @@ std::string hex8(std::uint32_t v) {
 }
 
 std::string quoted(const fs::path& p) {
-  return "\"" + p.string() + "\"";
+  return std::string("\"").append(p.string()).append("\"");
 }
 
 std::string errno_text(int err) {
@@ -91,8 +91,9 @@ LoadResult damaged(std::string reason) {
 
 LoadResult parse_settings(const std::string& text) {
   if (text.empty()) return damaged("the file is empty");
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return damaged("not valid JSON; the file is truncated or garbled");
+  std::string error;
+  const nlohmann::json doc = parse_json_text(text, kSettingsFileLimits.max_depth, error);
+  if (doc.is_discarded()) return damaged(error);
   if (!doc.is_object()) return damaged("not a settings object");
 
   const auto format = doc.find("format");
@@ -129,42 +130,13 @@ LoadResult parse_settings(const std::string& text) {
   return r;
 }
 
-LoadResult load_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // No file, or no folder yet (a path through a plain file is the save's
-    // problem to report, not a damaged settings file).
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return damaged("cannot be opened: " + errno_text(errno));
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return damaged("not a regular file");
-  }
-  if (st.st_size > kMaxFileBytes) {
-    ::close(fd);
-    return damaged("the file is too large");
-  }
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return damaged("cannot be read: " + errno_text(err));
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (static_cast<off_t>(text.size()) > kMaxFileBytes) {
-      ::close(fd);
-      return damaged("the file is too large");
-    }
-  }
-  ::close(fd);
-  return parse_settings(text);
+LoadResult load_file(const fs::path& path, std::size_t max_bytes) {
+  // A pipe or device here would hang the start or fill memory; only a
+  // regular file within the limit is read.
+  FileText read = read_file_text(path, max_bytes);
+  if (read.status == FileText::Status::Missing) return {};
+  if (read.status == FileText::Status::Failed) return damaged(read.error);
+  return parse_settings(read.text);
 }
 
 // Moves a damaged file to the first free "<name>.damaged-<n>". Returns the new
@@ -185,14 +157,50 @@ fs::path move_aside(const fs::path& path) {
 // ---------------------------------------------------------------------------
 // Writing
 
+// The file's layout, written by hand so that saving is linear in the number
+// of keys and its size is known before it is written:
+//   {
+//     "format": 1,
+//     "checksum": "0123abcd",
+//     "values": {
+//       "Cash": 500,
+//       ...
+//     }
+//   }
+constexpr std::string_view kHead1 = "{\n  \"format\": ";
+constexpr std::string_view kHead2 = ",\n  \"checksum\": \"01234567\",\n  \"values\": {";
+constexpr std::string_view kTail = "\n  }\n}\n";
+constexpr std::string_view kEntryIndent = "\n    ";
+
+std::string quoted_key(std::string_view key) {
+  return nlohmann::json(std::string(key)).dump();
+}
+
+// Bytes one value adds to the file: indent, quoted key, ": ", value and a comma.
+std::size_t entry_bytes(std::string_view key, std::int32_t value) {
+  return kEntryIndent.size() + quoted_key(key).size() + 2 + std::to_string(value).size() + 1;
+}
+
+std::size_t file_bytes(std::size_t entries_bytes) {
+  return kHead1.size() + 1 + kHead2.size() + entries_bytes + kTail.size();
+}
+
 std::string serialize(const Values& values) {
-  nlohmann::ordered_json doc;
-  doc["format"] = kFormat;
-  doc["checksum"] = hex8(values_checksum(values));
-  nlohmann::ordered_json& out = doc["values"];
-  out = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values) out[key] = value;
-  return doc.dump(2) + "\n";
+  std::string out;
+  out += kHead1;
+  out += std::to_string(kFormat);
+  out += ",\n  \"checksum\": \"" + hex8(values_checksum(values)) + "\",\n  \"values\": {";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!first) out += ',';
+    first = false;
+    out += kEntryIndent;
+    out += quoted_key(key);
+    out += ": ";
+    out += std::to_string(value);
+  }
+  out += values.empty() ? "}\n}\n" : kTail;
+  return out;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -279,7 +287,8 @@ fs::path SettingsStore::default_folder() {
 // ---------------------------------------------------------------------------
 // Store
 
-SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {
+SettingsStore::SettingsStore(fs::path folder, std::size_t max_file_bytes)
+    : folder_(std::move(folder)), max_file_bytes_(max_file_bytes) {
   if (folder_.empty()) {
     Log::error("settings store: no data folder; progress is kept in memory only");
     return;
@@ -296,6 +305,46 @@ SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {
 
 SettingsStore::~SettingsStore() {
   close();
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+bool SettingsStore::lock_folder() {
+  if (lock_fd_ >= 0) return true;
+  if (read_only_) return false;
+  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;  // no folder yet: the first save makes and locks it
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+      read_only_ = true;
+      Log::error("settings store: progress in " + quoted(folder_) +
+                 " is in use by another running copy of the game; this copy plays on without "
+                 "saving");
+    } else {
+      Log::warning("settings store: cannot lock " + quoted(folder_) + ": " + errno_text(err) +
+                   "; another copy of the game could save over this one's progress");
+      lock_unsupported_ = true;
+    }
+    return false;
+  }
+  lock_fd_ = fd;
+  return true;
+}
+
+void SettingsStore::remove_stale_temps() {
+  // Only the folder's owner writes temp files, so any found now belong to
+  // saves that were interrupted; the state they held was never made current.
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string tmp = std::string(kFileName) + ".tmp";
+    if (name == tmp || name.starts_with(tmp + "-")) ::unlink(it->path().c_str());
+  }
 }
 
 fs::path SettingsStore::file_path() const {
@@ -306,32 +355,35 @@ fs::path SettingsStore::backup_path() const {
 }
 
 void SettingsStore::open() {
+  if (lock_folder()) remove_stale_temps();
+  read_values();
+  entries_bytes_ = 0;
+  for (const auto& [key, value] : values_) entries_bytes_ += entry_bytes(key, value);
+}
+
+void SettingsStore::read_values() {
   const fs::path main = file_path();
   const fs::path backup = backup_path();
-  // A save that was interrupted before its rename; the state it held was never
-  // made current.
-  ::unlink(sibling(folder_, ".tmp").c_str());
-
-  LoadResult m = load_file(main);
+  LoadResult m = load_file(main, max_file_bytes_);
   if (m.kind == LoadResult::Kind::Good) {
     values_ = std::move(m.values);
     source_ = Source::Main;
     return;
   }
   fs::path main_aside;
-  if (m.kind == LoadResult::Kind::Damaged) {
+  if (m.kind == LoadResult::Kind::Damaged && !read_only_) {
     main_aside = move_aside(main);
     keep_backup_ = main_aside.empty();
   }
 
-  LoadResult b = load_file(backup);
+  LoadResult b = load_file(backup, max_file_bytes_);
   fs::path backup_aside;
   if (b.kind == LoadResult::Kind::Good) {
     values_ = std::move(b.values);
     source_ = Source::Backup;
     // Write settings.json back at the next save even if nothing changes.
     pending_ = true;
-  } else if (b.kind == LoadResult::Kind::Damaged) {
+  } else if (b.kind == LoadResult::Kind::Damaged && !read_only_) {
     backup_aside = move_aside(backup);
   }
 
@@ -370,10 +422,19 @@ void SettingsStore::set(std::string_view key, std::int32_t value) {
     return;
   }
   const auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
+  // A file the next start would refuse to read must never be written.
+  const std::size_t bytes = entries_bytes_ + entry_bytes(key, value) -
+                            (it == values_.end() ? 0 : entry_bytes(key, it->second));
+  if (file_bytes(bytes) > max_file_bytes_) {
+    Log::error("settings store: writing a key of " + std::to_string(key.size()) +
+               " bytes would take the settings past the limit of " +
+               std::to_string(max_file_bytes_) + " bytes; write dropped");
+    return;
+  }
+  entries_bytes_ = bytes;
   if (it == values_.end()) {
     values_.emplace(std::string(key), value);
-  } else if (it->second == value) {
-    return;
   } else {
     it->second = value;
   }
@@ -383,6 +444,7 @@ void SettingsStore::set(std::string_view key, std::int32_t value) {
 void SettingsStore::remove(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
+  entries_bytes_ -= entry_bytes(it->first, it->second);
   values_.erase(it);
   pending_ = true;
 }
@@ -390,11 +452,12 @@ void SettingsStore::remove(std::string_view key) {
 void SettingsStore::clear() {
   if (values_.empty()) return;
   values_.clear();
+  entries_bytes_ = 0;
   pending_ = true;
 }
 
 bool SettingsStore::save() {
-  if (folder_.empty()) return false;
+  if (folder_.empty() || read_only_) return false;
   if (!pending_) return true;
   const fs::path main = file_path();
   try {
@@ -405,8 +468,18 @@ bool SettingsStore::save() {
                  ec.message() + "; settings not saved");
       return false;
     }
-    const fs::path tmp = sibling(folder_, ".tmp");
-    if (auto err = write_synced(tmp, serialize(values_))) {
+    // The folder exists now; a store opened before it did takes it here.
+    if (lock_fd_ < 0 && !lock_unsupported_ && !lock_folder() && read_only_) return false;
+    const std::string bytes = serialize(values_);
+    if (bytes.size() > max_file_bytes_) {
+      Log::error("settings store: the settings take " + std::to_string(bytes.size()) +
+                 " bytes, past the limit of " + std::to_string(max_file_bytes_) +
+                 "; settings not saved, the last saved file is kept");
+      return false;
+    }
+    // Named for this process, so that no two writers can share a temp file.
+    const fs::path tmp = sibling(folder_, ".tmp-" + std::to_string(::getpid()));
+    if (auto err = write_synced(tmp, bytes)) {
       Log::error("settings store: cannot write " + quoted(tmp) + ": " + *err +
                  "; settings not saved");
       return false;

@@ -18,7 +18,8 @@
 // On disk, inside the store's folder:
 //   settings.json              the current state
 //   settings.json.bak          the state before the last save (the last good copy)
-//   settings.json.tmp          a save in progress; ignored and removed when opening
+//   settings.json.tmp-<pid>    a save in progress by process <pid>; ignored, and
+//                              removed when the folder's owner opens it
 //   settings.json.damaged-<n>  a settings file that could not be read, moved aside
 //   settings.json.bak.damaged-<n>  the same for a backup (n counts up from 1;
 //                              damaged copies are never reused or deleted)
@@ -34,6 +35,16 @@
 // folder. Whenever the process dies, the folder holds either the previous state
 // (as settings.json, or as settings.json.bak alone when the kill fell between the
 // two renames) or the new one, never a mix and never an empty file.
+//
+// One process owns a folder: the store holds an advisory lock on the folder
+// (flock) from the moment it opens (or makes) it until the store is
+// destroyed. A second copy of the game on the same folder reads the progress
+// as it stands, says once that it is in use by another running copy, and
+// plays on without saving (read_only()): its writes stay in memory. It never
+// moves, removes or replaces a file of the folder.
+//
+// A write or save that would make settings.json larger than a read accepts
+// (16 MiB) is refused with an error, and the last good file stays.
 //
 // Opening never throws on bad data. A settings file that is unreadable, fails
 // to parse or fails its checksum is moved aside as settings.json.damaged-<n>, one
@@ -61,6 +72,8 @@ class SettingsStore {
   // Environment variable that names the store's folder outright.
   static constexpr std::string_view kDataDirVariable = "MISSION_GAME_DATA_DIR";
   static constexpr std::string_view kFileName = "settings.json";
+  // A settings file is a few hundred bytes; anything far larger is not ours.
+  static constexpr std::size_t kDefaultMaxFileBytes = 16u << 20;
 
   // Where the state came from when the store was opened.
   enum class Source {
@@ -85,7 +98,9 @@ class SettingsStore {
 
   // Opens the store kept in `folder` (created on the first save). An empty
   // folder keeps the store in memory only, with an error logged once.
-  explicit SettingsStore(std::filesystem::path folder);
+  // `max_file_bytes` is the largest settings file it reads or writes.
+  explicit SettingsStore(std::filesystem::path folder,
+                         std::size_t max_file_bytes = kDefaultMaxFileBytes);
   // Saves pending writes, as close() does.
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -112,6 +127,8 @@ class SettingsStore {
 
   // True while there are writes that no save has made durable.
   bool pending() const { return pending_; }
+  // True when another process owns the folder: nothing is ever saved.
+  bool read_only() const { return read_only_; }
   Source source() const { return source_; }
   std::size_t size() const { return values_.size(); }
 
@@ -121,14 +138,25 @@ class SettingsStore {
 
  private:
   void open();
+  void read_values();
+  // Takes the folder's lock; false when there is no folder yet, another
+  // process holds it (read_only_ is then set) or locks are not supported.
+  bool lock_folder();
+  void remove_stale_temps();
 
   std::filesystem::path folder_;
+  std::size_t max_file_bytes_;
   std::map<std::string, std::int32_t, std::less<>> values_;
   bool pending_ = false;
   Source source_ = Source::Empty;
   // settings.json was damaged and could not be moved aside: the next save must
   // not rotate it into the backup slot over the last good copy.
   bool keep_backup_ = false;
+  int lock_fd_ = -1;
+  bool read_only_ = false;
+  bool lock_unsupported_ = false;
+  // Bytes the values take in the file, to refuse writes past the limit.
+  std::size_t entries_bytes_ = 0;
 };
 
 }  // namespace engine

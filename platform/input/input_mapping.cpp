@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/data/data_file.h"
 #include "platform/input/virtual_input.h"
 
 namespace engine {
@@ -42,10 +43,12 @@ std::vector<std::string> read_controls(const nlohmann::json& j, const std::strin
 
 std::string InputMapping::load_file(const std::filesystem::path& file) {
   *this = InputMapping{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot be read";
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return file.string() + ": not valid JSON";
+  nlohmann::json doc;
+  try {
+    doc = read_json_file(file, kInputMapLimits);
+  } catch (const LoadError& e) {
+    return e.what();
+  }
   std::string error = parse(doc);
   return error.empty() ? error : file.string() + ": " + error;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/math/checked_cast.h"
 #include "platform/math/random.h"
 
 namespace engine {
@@ -67,8 +68,8 @@ float perlin_noise(float x, float y) {
   const double dx = static_cast<double>(x) - fx;
   const double dy = static_cast<double>(y) - fy;
   // Cell coordinates wrap at 256; the modulo keeps negative cells in range.
-  const int xi = static_cast<int>(static_cast<std::int64_t>(fx) & 255);
-  const int yi = static_cast<int>(static_cast<std::int64_t>(fy) & 255);
+  const int xi = static_cast<int>(saturating_cast<std::int64_t>(fx) & 255);
+  const int yi = static_cast<int>(saturating_cast<std::int64_t>(fy) & 255);
   const std::uint8_t aa = perm[perm[xi] + yi];
   const std::uint8_t ab = perm[perm[xi] + yi + 1];
   const std::uint8_t ba = perm[perm[xi + 1] + yi];

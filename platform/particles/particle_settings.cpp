@@ -71,7 +71,8 @@ const Key<C> kCollision[] = {{"enabled", &C::enabled},
 
 void FieldCodec<M>::read(const Json& j, M& v, LoadContext& ctx) {
   read_group(j, v, ctx, kMain);
-  if (v.max_particles < 0) throw LoadError("maxParticles: must not be negative");
+  if (v.max_particles < 0 || v.max_particles > kMaxParticlesLimit)
+    throw LoadError("maxParticles: must be from 0 to " + std::to_string(kMaxParticlesLimit));
   if (v.start_lifetime < 0) throw LoadError("startLifetime: must not be negative");
   if (v.duration <= 0) throw LoadError("duration: must be greater than 0");
 }
@@ -81,7 +82,9 @@ Json FieldCodec<M>::write(const M& v, SaveContext& ctx) {
 
 void FieldCodec<E>::read(const Json& j, E& v, LoadContext& ctx) {
   read_group(j, v, ctx, kEmission);
-  if (v.rate_over_time < 0) throw LoadError("rateOverTime: must not be negative");
+  if (v.rate_over_time < 0 || v.rate_over_time > kMaxRateOverTime)
+    throw LoadError("rateOverTime: must be from 0 to " +
+                    std::to_string(static_cast<int>(kMaxRateOverTime)) + " particles per second");
 }
 Json FieldCodec<E>::write(const E& v, SaveContext& ctx) {
   return write_group(v, ctx, kEmission);

@@ -17,6 +17,11 @@
 
 namespace engine {
 
+// What a scene file may ask of one system: storage for every live particle
+// is taken up front, and a rate far beyond what the limit can hold is a typo.
+inline constexpr int kMaxParticlesLimit = 100000;
+inline constexpr float kMaxRateOverTime = 1000000;
+
 struct ParticleMainSettings {
   float duration = 5;                   // seconds of one emission cycle
   bool loop = true;                     // start the next cycle when one ends

@@ -139,8 +139,10 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* world) {
       const float whole = std::floor(emit_carry_);
       emit_carry_ -= whole;
       // While the system is full, the emission that does not fit is lost
-      // rather than saved up for a burst later.
-      spawn(static_cast<int>(whole));
+      // rather than saved up for a burst later. Bounded before it becomes an
+      // int: a rate set at run time may be anything.
+      const float room = static_cast<float>(std::max(main_.max_particles - particle_count(), 0));
+      spawn(static_cast<int>(std::fmin(whole, room)));
     }
     time_ += dt;
     if (time_ >= main_.duration) {

@@ -28,7 +28,8 @@ std::string reach(Engine& engine, std::string_view path, const Vec2* at, Vec2& p
   if (target != o && !(target && o->is_child_of(*target))) {
     GameObject* top = events.hit_test(point);
     return "\"" + p + "\" is covered by " +
-           (top ? "\"" + top->path() + "\"" : "nothing that takes the pointer");
+           (top ? std::string("\"").append(top->path()).append("\"")
+                : "nothing that takes the pointer");
   }
   return {};
 }
@@ -47,7 +48,7 @@ std::string WidgetDriver::click(Engine& engine, std::string_view path) {
 std::string WidgetDriver::move_slider(Engine& engine, std::string_view path, float value) {
   GameObject* o = engine.find_by_path(path);
   Slider* s = o ? o->get_component<Slider>() : nullptr;
-  if (o && !s) return "\"" + std::string(path) + "\" has no Slider";
+  if (o && !s) return std::string("\"").append(path).append("\" has no Slider");
   Vec2 centre;
   if (std::string e = reach(engine, path, nullptr, centre); !e.empty()) return e;
   const Rect r = o->get_component<RectTransform>()->screen_rect();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/data/registry.h"
@@ -156,13 +159,79 @@ TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
        "no active object named"},
       {R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 1.5}}]})", "must be a 32-bit integer"},
       {R"({"scene": "Arena", "steps": [{"frames": 2, "dt": -1}]})",
-       "\"dt\" must be a number of seconds, 0 or more"},
+       "\"dt\" must be a number from 0.0001 to 1"},
+      // Values are checked as the engine takes them: nothing rounds to 0,
+      // overflows to infinity or wraps on the way.
+      {R"({"scene": "Arena", "steps": [{"seconds": 1, "dt": 1e-300}]})",
+       "step 1: \"dt\" must be a number from 0.0001 to 1"},
+      {R"({"scene": "Arena", "steps": [{"seconds": 1e12}]})",
+       "step 1: \"seconds\" must be a number from 0 to"},
+      {R"({"scene": "Arena", "steps": [{"time_scale": 1e300}]})",
+       "step 1: \"time_scale\" must be a number from 0 to 100"},
+      {R"({"scene": "Arena", "steps": [{"frames": 4294967299}]})",
+       "step 1: \"frames\" must be a whole number from 0 to 1000000"},
+      {R"({"scene": "Arena", "steps": [{"drag": "Board", "delta": [1, 0], "steps": 2147483647}]})",
+       "step 1: \"steps\" must be a whole number from 1 to 1000"},
+      {R"({"scene": "Arena", "steps": [{"axis": "Horizontal", "value": 1e300}]})",
+       "step 1: \"value\" must be a number from"},
+      {R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 18446744073709551615}}]})",
+       "step 1: stored key \"Cash\" must be a 32-bit integer"},
+      // Misspelt and doubled keys stop the script at their step.
+      {R"({"scene": "Arena", "steps": [{"frames": 1}, {"frames": 2, "dtt": 0.5}]})",
+       "step 2: unknown key \"dtt\" in a \"frames\" step"},
+      {R"({"scene": "Arena", "steps": [{"frames": 2, "click": "Board"}]})",
+       "step 1: one step names two kinds, \"click\" and \"frames\""},
+      {R"({"scene": "Arena", "steps": [{"print": {"key": "Cash", "active": "Board"}}]})",
+       "step 1: one print names two kinds, \"active\" and \"key\""},
+      {R"({"scene": "Arena", "steps": [{"print": {"field": "Board", "component": "TestCounter", "nmae": "hits"}}]})",
+       "step 1: unknown key \"nmae\" in a \"field\" print"},
   };
   for (const BadScript& c : cases) {
     SCOPED_TRACE(c.script);
     const std::string error = run(c.script);
     EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
   }
+}
+
+TEST_F(ScenarioRunnerTest, ScriptFilesPastTheirLimitsFailWithoutAHang) {
+  const auto script =
+      dir_.write("deep.json", R"({"scene": "Arena", "steps": [{"print": )" +
+                                  std::string(100000, '[') + std::string(100000, ']') + "}]}");
+  const auto pipe = dir_.path() / "pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::ostringstream out;
+  ScenarioRunner runner({dir_.path(), std::nullopt}, out);
+  EXPECT_NE(runner.run_file(script).find("nested deeper than 64 levels"), std::string::npos);
+  EXPECT_NE(runner.run_file(pipe).find("is a pipe"), std::string::npos);
+}
+
+// The store's temporary folder goes on every way out, a failing step
+// included.
+TEST_F(ScenarioRunnerTest, TheTemporaryStoreFolderIsRemovedWhateverHappens) {
+  engine::testing::TempDir tmp;
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string saved = old_tmp ? old_tmp : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  ScenarioRunner::add_step("test_throw", [](ScenarioRunner&, const Json&) {
+    throw std::runtime_error("the step broke");
+  });
+  const std::string scripts[] = {
+      R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 5}}, {"frames": 1}]})",
+      R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 5}}, {"jump": 1}]})",
+      R"({"scene": "Arena", "steps": [{"set_keys": {"Cash": 5}}, {"test_throw": 1}]})",
+  };
+  for (const std::string& script : scripts) {
+    SCOPED_TRACE(script);
+    const std::string error = run(script);
+    if (script.find("test_throw") != std::string::npos) {
+      EXPECT_EQ(error, "step 2: the step broke");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+  }
+  if (old_tmp)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST_F(ScenarioRunnerTest, SetsThePlatformAndPrintsWhatWasPlayed) {

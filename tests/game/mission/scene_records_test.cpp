@@ -5,6 +5,7 @@
 #include "game/mission/ClothesStats.h"
 #include "game/mission/GunAttributes.h"
 #include "platform/core/engine.h"
+#include "platform/data/registry.h"
 #include "platform/data/settings_store.h"
 #include "tests/support/engine_fixture.h"
 
@@ -12,6 +13,36 @@ namespace game_testing {
 namespace {
 
 class RecordsTest : public engine::testing::EngineTest {};
+
+// What the mission keeps for itself can be printed but not preset by a
+// scene: a scene with "callOnce": false would make a mission unable to end.
+TEST_F(RecordsTest, RunTimeGuardsAreRefusedFromSceneFiles) {
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+  };
+  for (const Case& c :
+       {Case{"GameManager", "deadOnce", "false"}, Case{"GameManager", "callOnce", "false"},
+        Case{"GameManager", "callHealthOnce", "false"}, Case{"Timer", "minutes", "3"},
+        Case{"Timer", "seconds", "3"}, Case{"Timer", "minuteText", R"("03")"},
+        Case{"Timer", "secondsText", R"("03")"}, Case{"Timer", "totalTime", "3"},
+        Case{"Timer", "callOnce", "false"}, Case{"PicknDop", "gun_num", "2"},
+        Case{"UIManager1", "selected_gun", "2"}, Case{"UIManager1", "myAudio", "null"}}) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.field);
+    const engine::Json scene = {
+        {"objects",
+         {{{"name", "X"},
+           {"components", {{{"type", c.type}, {c.field, engine::Json::parse(c.value)}}}}}}}};
+    write_scene("Preset", scene.dump());
+    const std::string error = engine().load_scene_now("Preset");
+    EXPECT_NE(error.find("run-time state, not settable from a scene file"), std::string::npos)
+        << error;
+    const engine::Field* f = engine::Registry::instance().find(c.type)->find_field(c.field);
+    ASSERT_NE(f, nullptr);  // still listed, so the runner can print it
+    EXPECT_FALSE(f->settable);
+  }
+}
 
 TEST_F(RecordsTest, GunAttributesUnlockFromStoredProgress) {
   struct Case {

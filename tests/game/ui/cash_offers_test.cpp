@@ -81,6 +81,26 @@ TEST_F(CashOffersTest, BuyingThePickedUpWeapon) {
   EXPECT_FALSE(active("Canvas/LoseDialog"));
 }
 
+// Touching an owned weapon while the dialog offers another must not change
+// what "Buy" pays for, and nothing is ever charged for a weapon owned.
+TEST_F(CashOffersTest, BuyPaysForWhatTheOpenDialogOffers) {
+  start({{"CurrentLevel", 1}, {"Cash", 30000}, {"Weapon2", 1}});
+  ui().ShowBuyGunDialouge(1);  // the bazooka, 5000
+  ui().ShowBuyGunDialouge(2);  // the owned machine gun touched meanwhile
+  EXPECT_TRUE(active("Canvas/BuyGunDialog"));
+  EXPECT_EQ(field(ui(), "selected_gun"), 1);
+  click("Canvas/BuyGunDialog/Buy");
+  EXPECT_EQ(saved("Cash"), 25000);
+  EXPECT_EQ(saved("Weapon1"), 1);
+  EXPECT_EQ(saved("Weapon2"), 1);
+  // With the dialog closed, an owned weapon is still recorded as touched, and
+  // a stray "Buy" charges nothing.
+  ui().ShowBuyGunDialouge(2);
+  EXPECT_EQ(field(ui(), "selected_gun"), 2);
+  ui().BuyGun();
+  EXPECT_EQ(saved("Cash"), 25000);
+}
+
 TEST_F(CashOffersTest, ShortCashShowsTheMessageThenLosesTheLevel) {
   start({{"CurrentLevel", 2}, {"Cash", 19999}});
   ui().ShowBuyGunDialouge(2);
@@ -171,6 +191,25 @@ TEST_F(CashOffersTest, TheKillingHitOpensTheOfferAndTheLossWaits) {
   EXPECT_FLOAT_EQ(engine::Time::time_scale(), 1);
   seconds(2.1);
   EXPECT_TRUE(active("Canvas/LoseDialog"));
+}
+
+// When the offer of a killing hit is still open as the loss comes, it closes
+// with the lose panel: its buttons must not set the level running again
+// behind that panel.
+TEST_F(CashOffersTest, TheLosePanelClosesAnOpenOfferAndTimeStaysStopped) {
+  start({{"CurrentLevel", 3}}, engine::PlatformKind::Android);
+  gm().ReducePlayerHealth(200);
+  ASSERT_TRUE(active("Canvas/MoreHealthDialog"));
+  seconds(300.5, 0.25f);  // the 3 s before the loss, at 0.01
+  ASSERT_TRUE(active("Canvas/LoseDialog"));
+  EXPECT_FALSE(active("Canvas/MoreHealthDialog"));
+  EXPECT_FLOAT_EQ(engine::Time::time_scale(), 0);
+  ui().ShowRewardedVideoForHealth();
+  ui().RewardedVideoNo();
+  EXPECT_FLOAT_EQ(engine::Time::time_scale(), 0);
+  const double before = engine::Time::time();
+  frames(10);
+  EXPECT_EQ(engine::Time::time(), before);
 }
 
 TEST_F(CashOffersTest, WatchingForHealthDoesNothingOffPhones) {

@@ -106,6 +106,21 @@ TEST_F(UiFlowTest, PauseWhileDrivingOrFlying) {
   EXPECT_FALSE(sound->mute());
 }
 
+// Resuming brings back only what pausing switched off: after a pause in the
+// car, a pause on foot leaves the car's sound holder as it is.
+TEST_F(UiFlowTest, ResumingOnFootLeavesTheCarsSoundHolderAlone) {
+  start({{"CurrentLevel", 3}});
+  gm().active_Player = &at("PlayerCar");
+  click("Canvas/HUD/Pause");
+  click("Canvas/PauseDialog/Resume");
+  ASSERT_EQ(ui().car_aud.get(), &at("PlayerCar/Sounds"));
+  gm().active_Player = &at("Player");
+  at("PlayerCar/Sounds").set_active(false);  // the parked car's engine is off
+  click("Canvas/HUD/Pause");
+  click("Canvas/PauseDialog/Resume");
+  EXPECT_FALSE(active("PlayerCar/Sounds"));
+}
+
 TEST_F(UiFlowTest, UnlockRuleOnAWin) {
   struct Case {
     int level, unlocked;  // stored "CurrentLevel" and "UnlockLevels" before the win

@@ -130,6 +130,23 @@ TEST_F(SceneLoaderTest, BadFilesFailWholeAndTheRunningSceneStays) {
       {"no name", R"({"objects": [{"tag": "Enemy"}]})", "needs a non-empty \"name\""},
       {"unknown object key", R"({"objects": [{"name": "X", "colour": 1}]})",
        "object \"X\": unknown key \"colour\""},
+      {"number beyond a double", R"({"objects": [{"name": "X", "position": [1e400, 0, 0]}]})",
+       "a number is out of range"},
+      {"unsigned that would wrap",
+       R"({"objects": [{"name": "X", "components": [{"type": "TestSample", "count": 18446744073709551615}]}]})",
+       "field \"count\": expected a whole number in 32-bit range"},
+      {"handle from a file",
+       R"({"objects": [{"name": "X", "components": [{"type": "TestSample", "target": {"$handle": [1, 1]}}]}]})",
+       "field \"target\": expected an object path or null"},
+      {"handle of floats from a file",
+       R"({"objects": [{"name": "X", "components": [{"type": "TestSample", "target": {"$handle": [1.5e30, 2]}}]}]})",
+       "field \"target\": expected an object path or null"},
+      {"particle storage beyond reason",
+       R"({"objects": [{"name": "X", "components": [{"type": "ParticleSystem", "main": {"maxParticles": 2147483647}}]}]})",
+       "maxParticles: must be from 0 to"},
+      {"particle rate beyond an int",
+       R"({"objects": [{"name": "X", "components": [{"type": "ParticleSystem", "emission": {"rateOverTime": 3e38}}]}]})",
+       "rateOverTime: must be from 0 to"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,6 +159,29 @@ TEST_F(SceneLoaderTest, BadFilesFailWholeAndTheRunningSceneStays) {
   }
   EXPECT_NE(engine().load_scene_now("NotInTheBuildList").find("unknown scene"), std::string::npos);
   EXPECT_EQ(engine().object_count(), 1u);  // nothing half-loaded stayed behind
+}
+
+// Depth is data: a tree nested past the limit is refused as the file's
+// error instead of running the loader (or the parser) out of stack.
+TEST_F(SceneLoaderTest, NestingPastTheLimitIsTheFilesError) {
+  write_scene("Running", R"({"objects": [{"name": "Survivor"}]})");
+  ASSERT_EQ(engine().load_scene_now("Running"), "");
+  const auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += R"({"name": "N", "children": [)";
+      close += "]}";
+    }
+    return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
+  };
+  write_scene("Deep", nested(10000));
+  EXPECT_NE(engine().load_scene_now("Deep").find("nested deeper than 256 levels"),
+            std::string::npos);
+  EXPECT_NE(engine().find("Survivor"), nullptr);
+  // A tree well inside the limit still loads whole.
+  write_scene("Deep", nested(100));
+  ASSERT_EQ(engine().load_scene_now("Deep"), "");
+  EXPECT_NE(engine().find("Leaf"), nullptr);
 }
 
 TEST_F(SceneLoaderTest, AsyncLoadOfABadSceneReportsAndKeepsTheScene) {

@@ -365,5 +365,111 @@ TEST_F(SettingsStoreTest, KillDuringRepeatedSavesLeavesOneWholeSave) {
     EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
 }
 
+TEST_F(SettingsStoreTest, PipesAndDevicesInPlaceOfTheFilesDoNotHang) {
+  make_two_saves();
+  struct Case {
+    const char* what;
+    bool main_is_pipe;  // otherwise the backup is
+  };
+  const Case cases[] = {{"settings.json a pipe", true}, {"backup a pipe", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path odd = c.main_is_pipe ? main_file() : backup_file();
+    fs::remove(odd);
+    if (!c.main_is_pipe) fs::remove(main_file());  // so that the backup is read
+    ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+    LogCapture log;
+    {
+      SettingsStore s(dir_);
+      EXPECT_TRUE(log.contains("is a pipe")) << (log.lines().empty() ? "" : log.lines()[0]);
+      s.set("A", 3);
+      ASSERT_TRUE(s.save());
+    }
+    SettingsStore again(dir_);
+    EXPECT_EQ(again.get("A"), 3);
+  }
+  SettingsStore s(fs::path("/dev/zero") / "x");  // a path through a device: nothing to read
+  EXPECT_EQ(s.size(), 0u);
+}
+
+// Two copies of the game on one folder: the first owns it; the second reads
+// the progress as it stands, says so once and never writes, moves or removes
+// anything there.
+TEST_F(SettingsStoreTest, ASecondProcessOnTheFolderPlaysWithoutSaving) {
+  make_two_saves();
+  // A temp file as an interrupted save of the owner would leave it.
+  write_text(dir_ / "settings.json.tmp-1", "partial");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SettingsStore owner(dir_);
+    char byte = 'r';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+    if (::read(done[0], &byte, 1) != 1) ::_exit(3);
+    owner.set("A", 9);
+    ::_exit(owner.save() ? 0 : 4);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const std::string before = read_text(main_file());
+  const auto entries = folder_entries(dir_);
+  {
+    LogCapture log;
+    SettingsStore second(dir_);
+    EXPECT_TRUE(second.read_only());
+    EXPECT_EQ(second.get("A"), 2);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("in use by another running copy"), std::string::npos);
+    second.set("A", 100);
+    EXPECT_FALSE(second.save());
+    EXPECT_EQ(log.lines().size(), 1u);  // said once
+  }
+  EXPECT_EQ(read_text(main_file()), before);
+  EXPECT_EQ(folder_entries(dir_), entries);
+  // The owner goes on saving, and once it has gone a new copy owns the folder.
+  ASSERT_EQ(::write(done[1], "d", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  SettingsStore next(dir_);
+  EXPECT_FALSE(next.read_only());
+  EXPECT_EQ(next.get("A"), 9);
+  EXPECT_EQ(folder_entries(dir_), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
+}
+
+// A read refuses a file past the limit, so a save must never write one: the
+// write that would cross it is refused and the last good file stays.
+TEST_F(SettingsStoreTest, WritesPastTheReadLimitAreRefused) {
+  // The same rule as at the real 16 MiB, at a size quick to test.
+  constexpr std::size_t kLimit = 16 << 10;
+  const std::string chunk(1 << 10, 'k');
+  LogCapture log;
+  int accepted = 0;
+  {
+    SettingsStore s(dir_, kLimit);
+    s.set("Cash", 500);
+    for (int i = 0; i < 20; ++i) {
+      s.set(std::to_string(i) + chunk, i);
+      if (s.has(std::to_string(i) + chunk)) ++accepted;
+    }
+    EXPECT_GE(accepted, 14);
+    EXPECT_LT(accepted, 16);
+    EXPECT_TRUE(log.contains("past the limit"));
+    s.set(std::string(17 << 10, 'x'), 1);
+    EXPECT_EQ(s.size(), accepted + 1u);
+    ASSERT_TRUE(s.save());
+  }
+  EXPECT_LE(fs::file_size(main_file()), kLimit);
+  SettingsStore again(dir_, kLimit);
+  EXPECT_EQ(again.source(), SettingsStore::Source::Main);
+  EXPECT_EQ(again.get("Cash"), 500);
+  EXPECT_EQ(again.size(), accepted + 1u);
+}
+
 }  // namespace
 }  // namespace engine

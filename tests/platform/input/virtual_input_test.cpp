@@ -1,6 +1,8 @@
 // Virtual buttons and axes: frame edges, several sources, the released state,
 // and the desktop mapping applied to key, gamepad and mouse events.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,7 +152,8 @@ TEST(InputMappingFileTest, BadFilesGiveAMessageAndAnEmptyMapping) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"{", "not valid JSON"},
+      {"{", "malformed JSON"},
+      {"[1e400]", "a number is out of range"},
       {R"({"buttons": {"Fire": "Space"}})", "button \"Fire\": expected a list"},
       {R"({"axes": {"H": {"mouse": "z"}}})", "axis \"H\": \"mouse\" must be"},
       {R"({"deadZone": 1.5})", "deadZone"},
@@ -163,7 +166,10 @@ TEST(InputMappingFileTest, BadFilesGiveAMessageAndAnEmptyMapping) {
     EXPECT_TRUE(m.empty());
   }
   InputMapping m;
-  EXPECT_NE(m.load_file(dir.path() / "missing.json").find("cannot be read"), std::string::npos);
+  EXPECT_NE(m.load_file(dir.path() / "missing.json").find("no such input map"), std::string::npos);
+  const auto pipe = dir.path() / "pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_NE(m.load_file(pipe).find("is a pipe"), std::string::npos);  // and no hang
 }
 
 }  // namespace

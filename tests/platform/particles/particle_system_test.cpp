@@ -221,7 +221,7 @@ TEST_F(ParticleSystemTest, ARunRepeatsBitForBitWithTheSameSeed) {
     Random::seed(seed);
     for (int i = 0; i < 8; ++i) {
       const float a = static_cast<float>(i) * 0.785398f;
-      wall("W" + std::to_string(i), Vec3(std::sin(a) * 6, 0, std::cos(a) * 6));
+      wall(std::string("W").append(std::to_string(i)), Vec3(std::sin(a) * 6, 0, std::cos(a) * 6));
     }
     ParticleSystem& p = emitter();
     p.game_object().add_component<Turner>();

@@ -422,7 +422,7 @@ Snapshot run_scene(int frames_to_run) {
   zone.add_component<ContactRecorder>();
   std::vector<GameObject*> bodies;
   for (int i = 0; i < 30; ++i) {
-    GameObject& o = make("B" + std::to_string(i),
+    GameObject& o = make(std::string("B").append(std::to_string(i)),
                          Vec3(float(i % 5) * 0.9f - 2, 1.0f + float(i / 5) * 1.1f, float(i % 3)));
     if (i % 2)
       o.add_component<BoxCollider>();
