@@ -64,10 +64,12 @@ void Engine::reload_build_list() {
 
 Engine::~Engine() {
   // Objects go first, with their last callbacks, while the services they
-  // use (physics, audio) still exist.
+  // use (physics, audio) still exist; none is kept for recycling.
+  pool_.set_enabled(false);
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots) remove_now(*r);
   objects_.clear();
+  pool_.clear();
   services_.clear();
   // A normal close keeps writes that were not saved yet.
   if (settings_) settings_->close();
@@ -266,8 +268,10 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
   return o;
 }
 
-void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent) {
-  std::vector<GameObject*> all;
+void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
+  std::vector<GameObject*> local;
+  std::vector<GameObject*>& all = adopt_depth_++ == 0 ? adopt_scratch_ : local;
+  all.clear();
   for (GameObject* r : new_roots) collect_tree(*r, all);
   for (GameObject* o : all) o->in_world_ = true;
   for (GameObject* r : new_roots) {
@@ -282,6 +286,7 @@ void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent
   // the whole tree as it will be.
   for (GameObject* o : all)
     o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
+  --adopt_depth_;
   for (GameObject* r : new_roots) created_pass(*r);
   for (GameObject* r : new_roots) enabled_pass(*r);
 }
@@ -311,7 +316,9 @@ void Engine::keep_across_loads(GameObject& object) {
 }
 
 void Engine::remove_now(GameObject& root) {
-  std::vector<GameObject*> tree;
+  std::vector<GameObject*> local;
+  std::vector<GameObject*>& tree = remove_depth_++ == 0 ? remove_scratch_ : local;
+  tree.clear();
   collect_tree(root, tree);
   for (GameObject* o : tree) {
     o->removal_pending_ = true;
@@ -330,7 +337,10 @@ void Engine::remove_now(GameObject& root) {
   } else {
     remove_root(root);
   }
-  // Children first, so that no object outlives its parent.
+  // A copy of a template goes back to its pool whole; anything else is
+  // freed, children first, so that no object outlives its parent.
+  const bool recycle = pool_.fits(root);
+  std::unique_ptr<GameObject> kept_root;
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     const std::size_t index = (*it)->store_index_;
     assert(index < objects_.size() && objects_[index].get() == *it);
@@ -338,8 +348,16 @@ void Engine::remove_now(GameObject& root) {
       std::swap(objects_[index], objects_.back());
       objects_[index]->store_index_ = index;
     }
+    std::unique_ptr<GameObject> owned = std::move(objects_.back());
     objects_.pop_back();
+    if (!recycle) continue;
+    if (owned.get() == &root)
+      kept_root = std::move(owned);
+    else
+      root.pooled_parts_.push_back(std::move(owned));
   }
+  --remove_depth_;
+  if (kept_root) pool_.park(std::move(kept_root));
 }
 
 void Engine::flush_removals() {
@@ -404,8 +422,26 @@ GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, cons
     Log::error("cannot copy an empty template");
     return nullptr;
   }
-  return place_copy(*prefab.definition(), "template \"" + prefab.name() + "\"", position, rotation,
-                    parent);
+  if (std::unique_ptr<GameObject> reused = pool_.take(*prefab.definition()))
+    return place_recycled(std::move(reused), position, rotation, parent);
+  GameObject* root = place_copy(*prefab.definition(), "template \"" + prefab.name() + "\"",
+                                position, rotation, parent);
+  if (root) root->template_definition_ = prefab.definition();
+  return root;
+}
+
+GameObject* Engine::place_recycled(std::unique_ptr<GameObject> owned, const Vec3& position,
+                                   const Quat& rotation, GameObject* parent) {
+  GameObject* root = owned.get();
+  if (parent) root->set_parent(parent, false);
+  root->transform().set_position(position);
+  root->transform().set_rotation(rotation);
+  register_object(std::move(owned));
+  for (auto& part : root->pooled_parts_) register_object(std::move(part));
+  root->pooled_parts_.clear();
+  GameObject* const roots[1] = {root};
+  adopt(roots, parent);
+  return root;
 }
 
 GameObject* Engine::instantiate(const GameObject& original, const Vec3& position,

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,6 +30,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/subsystem.h"
+#include "platform/core/template_pool.h"
 #include "platform/data/field_codec.h"
 #include "platform/time/clock.h"
 #include "platform/time/scheduler.h"
@@ -97,7 +99,8 @@ class Engine {
 
   // Copies of templates and of objects, with every component and child and
   // fields as in the original. Null (and an error logged) when the template
-  // cannot be made.
+  // cannot be made. A removed copy of a template is recycled for the next
+  // copy of it (template_pool.h).
   GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
@@ -132,6 +135,9 @@ class Engine {
   template <class T>
   T* find_service() const;
 
+  // The recycled copies of templates.
+  TemplatePool& template_pool() { return pool_; }
+
   // Everything live now; used by the loader and tests.
   std::size_t object_count() const { return objects_.size(); }
   SceneLoader& loader_for_templates() { return *loader_; }
@@ -151,7 +157,9 @@ class Engine {
   void created_pass(GameObject& root);
   void enabled_pass(GameObject& root);
   // Puts objects prepared by the loader into the world and wakes them.
-  void adopt(const std::vector<GameObject*>& new_roots, GameObject* parent);
+  void adopt(std::span<GameObject* const> new_roots, GameObject* parent);
+  GameObject* place_recycled(std::unique_ptr<GameObject> root, const Vec3& position,
+                             const Quat& rotation, GameObject* parent);
   GameObject* place_copy(const Json& definition, const std::string& label, const Vec3& position,
                          const Quat& rotation, GameObject* parent);
   void flush_removals();
@@ -188,6 +196,13 @@ class Engine {
   std::unique_ptr<SettingsStore> settings_;
   bool in_frame_ = false;
   std::uint64_t load_requested_frame_ = 0;
+  TemplatePool pool_{*this};
+  // Scratch lists of the outermost adopt and removal (copies made or removed
+  // from inside them use lists of their own).
+  std::vector<GameObject*> adopt_scratch_;
+  std::vector<GameObject*> remove_scratch_;
+  int adopt_depth_ = 0;
+  int remove_depth_ = 0;
 };
 
 template <class T>
