@@ -48,7 +48,7 @@ TEST_F(GroundSoldierTest, CycleRunsShootReloadStrafeShootAndFiresOnlyWhileShooti
     double at;
     const char* pose;
   };
-  const Step steps[] = {{0.5, "Run"},    {0.97, "Run"},    {1.03, "Shoot"}, {2.97, "Shoot"},
+  const Step steps[] = {{0.5, "Run"},     {0.97, "Run"},    {1.03, "Shoot"},  {2.97, "Shoot"},
                         {3.03, "Reload"}, {3.97, "Reload"}, {4.03, "Strafe"}, {4.99, "Strafe"},
                         {5.05, "Shoot"},  {9.0, "Shoot"}};
   int shots_while_not_shooting = 0;
@@ -72,8 +72,8 @@ TEST_F(GroundSoldierTest, CycleRunsShootReloadStrafeShootAndFiresOnlyWhileShooti
   // Shots come more than twice the rate apart (to the float the shot time is
   // kept in).
   EXPECT_GT(closest, 2 * s.fireRate - 1e-3);
-  EXPECT_FLOAT_EQ(s.maxRange, 300);    // after the first shot, whatever the scene set
-  EXPECT_LT(gm().playerHealth, 100);   // the bullets reached him
+  EXPECT_FLOAT_EQ(s.maxRange, 300);   // after the first shot, whatever the scene set
+  EXPECT_LT(gm().playerHealth, 100);  // the bullets reached him
   EXPECT_GT(logged("A"), 0);
   EXPECT_GT(logged("B"), 0);
   // The gun is heard while he fires.

@@ -37,10 +37,10 @@ TEST_F(ProjectileTest, EachHurtsOnlyWhatItIsMeantToByTag) {
     bool hurts;
   };
   const Case cases[] = {
-      {"EnemyMissile", "Enemy", true},  {"EnemyMissile", "Player", true},
-      {"EnemyMissile", "car", true},    {"EnemyMissile", "Car", false},
-      {"EnemyBullet", "Player", true},  {"EnemyBullet", "Enemy", false},
-      {"EnemyBullet", "car", false},    {"EnemyBullet", "Untagged", false},
+      {"EnemyMissile", "Enemy", true}, {"EnemyMissile", "Player", true},
+      {"EnemyMissile", "car", true},   {"EnemyMissile", "Car", false},
+      {"EnemyBullet", "Player", true}, {"EnemyBullet", "Enemy", false},
+      {"EnemyBullet", "car", false},   {"EnemyBullet", "Untagged", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.projectile) + " at " + c.tag);
@@ -120,7 +120,7 @@ TEST_F(ProjectileTest, LaunchedByOneImpulseAndGoneAfterTheirLifetime) {
   seconds(4.9);
   EXPECT_TRUE(ref);
   seconds(0.2);
-  EXPECT_FALSE(ref);  // Lifetime 5
+  EXPECT_FALSE(ref);                    // Lifetime 5
   EXPECT_EQ(count("MissileBurst"), 0);  // a missile that met nothing shows no burst
 }
 

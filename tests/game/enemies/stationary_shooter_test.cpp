@@ -34,7 +34,7 @@ class ShooterTest : public SkirmishTest {
 };
 
 TEST_F(ShooterTest, FiresOnItsFirstFrameInRangeAndRaisesIsinRangeOnEachEntry) {
-  seconds(1.1);  // the clock is past the rate
+  seconds(1.1);                     // the clock is past the rate
   EnemyShooting& s = shooter(100);  // exactly at the edge: out of range
   frames(5);
   EXPECT_FALSE(s.target_inRange);

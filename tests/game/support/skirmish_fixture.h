@@ -53,8 +53,7 @@ class SkirmishTest : public ::testing::Test {
   GameObject& spawn(const std::string& name, const Vec3& position, GameObject* parent = nullptr,
                     const Vec3& forward = {0, 0, 1}) {
     const engine::Prefab prefab = engine::load_prefab(*engine_, name);
-    GameObject* o =
-        engine_->instantiate(prefab, position, engine::look_rotation(forward), parent);
+    GameObject* o = engine_->instantiate(prefab, position, engine::look_rotation(forward), parent);
     if (!o) throw std::runtime_error("cannot copy " + name);
     return *o;
   }
