@@ -112,7 +112,7 @@ void Engine::step(float real_dt) {
   g_current = this;
   in_frame_ = true;
   const int steps = clock_.begin_frame(real_dt);
-  for (Subsystem* s : service_snapshot()) s->input(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Input)) s->input(*this);
 
   auto run_starts = [this] {
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
@@ -129,17 +129,19 @@ void Engine::step(float real_dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
     walk(kFixedList, &Component::on_fixed_update);
-    for (Subsystem* s : service_snapshot()) s->fixed_step(*this, Clock::kFixedStep);
+    for (Subsystem* s : service_snapshot(ServicePhase::Fixed))
+      s->fixed_step(*this, Clock::kFixedStep);
     clock_.end_fixed_step();
   }
   run_starts();
   walk(kUpdateList, &Component::on_update);
   scheduler_.run_due();
-  for (Subsystem* s : service_snapshot()) s->animate(*this, clock_.delta_time());
+  for (Subsystem* s : service_snapshot(ServicePhase::Animate))
+    s->animate(*this, clock_.delta_time());
   walk(kLateList, &Component::on_late_update);
   flush_removals();
   process_loads();
-  for (Subsystem* s : service_snapshot()) s->render(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Render)) s->render(*this);
   in_frame_ = false;
 }
 
@@ -484,7 +486,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 }
 
 void Engine::unload_scene() {
-  for (Subsystem* s : service_snapshot()) s->scene_unloading(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Unload)) s->scene_unloading(*this);
   flush_removals();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
@@ -581,12 +583,14 @@ SettingsStore& Engine::settings() {
   return *settings_;
 }
 
-std::vector<Subsystem*> Engine::service_snapshot() const {
+const std::vector<Subsystem*>& Engine::service_snapshot(ServicePhase phase) {
   // A service may make another on first use while the list is walked (a
   // widget that feeds the virtual input); the new one joins from the next
-  // phase, and the walk never touches a vector that has moved.
-  std::vector<Subsystem*> out;
-  out.reserve(services_.size());
+  // phase, and the walk never touches a vector that has moved. Each phase
+  // has a list of its own (an operation run from the input phase may load a
+  // scene, which walks the services again), kept for its capacity.
+  std::vector<Subsystem*>& out = services_walked_[static_cast<int>(phase)];
+  out.clear();
   for (const auto& s : services_) out.push_back(s.get());
   return out;
 }

@@ -96,6 +96,10 @@ class Engine {
   T* find_object_of_type() const;
   template <class T>
   std::vector<T*> find_objects_of_type() const;
+  // The same into `out` (cleared first), which keeps its capacity: systems
+  // that list components often allocate nothing once warm.
+  template <class T>
+  void find_objects_of_type(std::vector<T*>& out) const;
 
   // Copies of templates and of objects, with every component and child and
   // fields as in the original. Null (and an error logged) when the template
@@ -172,7 +176,8 @@ class Engine {
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
-  std::vector<Subsystem*> service_snapshot() const;
+  enum class ServicePhase { Input, Fixed, Animate, Render, Unload, Count };
+  const std::vector<Subsystem*>& service_snapshot(ServicePhase phase);
 
   Options options_;
   Clock clock_;
@@ -201,6 +206,7 @@ class Engine {
   // from inside them use lists of their own).
   std::vector<GameObject*> adopt_scratch_;
   std::vector<GameObject*> remove_scratch_;
+  std::vector<Subsystem*> services_walked_[static_cast<int>(ServicePhase::Count)];
   int adopt_depth_ = 0;
   int remove_depth_ = 0;
 };
@@ -215,11 +221,14 @@ T* Engine::find_object_of_type() const {
 template <class T>
 std::vector<T*> Engine::find_objects_of_type() const {
   std::vector<T*> out;
-  for (GameObject* r : roots_) {
-    auto part = r->get_components_in_children<T>();
-    out.insert(out.end(), part.begin(), part.end());
-  }
+  find_objects_of_type(out);
   return out;
+}
+
+template <class T>
+void Engine::find_objects_of_type(std::vector<T*>& out) const {
+  out.clear();
+  for (GameObject* r : roots_) r->get_components_in_children(out);
 }
 
 template <class T>

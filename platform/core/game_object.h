@@ -69,6 +69,11 @@ class GameObject : public Object {
   std::vector<T*> get_components() const;
   template <class T>
   std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  // The same appended to `out`.
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    collect_in_children(*this, include_inactive, out);
+  }
   template <class T>
   T* get_component_in_parent() const;
   Component* get_component(std::string_view type_name) const;
