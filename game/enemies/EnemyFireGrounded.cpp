@@ -2,12 +2,11 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "game/mission/GameManager.h"
+#include "game/enemies/EnemyDeath.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/physics/collider.h"
 
 ENGINE_REGISTER_COMPONENT(EnemyFireGrounded);
 
@@ -158,18 +157,11 @@ void EnemyFireGrounded::ReduceEnemyHealth(float damage) {
   enemyHealth -= damage;
   if (enemyHealth > 0 || dead) return;
   dead = true;
-  if (engine::Animator* animator = anime.get()) animator->set_trigger("Dead");
-  if (auto* capsule = game_object().get_component<engine::CapsuleCollider>())
-    capsule->set_enabled(false);
-  else if (auto* box = game_object().get_component<engine::BoxCollider>())
-    box->set_enabled(false);
-  // The objective that held the soldier counts its children.
-  game_object().detach_from_parent();
+  // The blast, when asked for, stands where he fell.
   if (useBlastOnDeath && blast) {
     if (engine::GameObject* burst =
             engine().instantiate(blast, transform().position(), transform().rotation()))
       engine().destroy(*burst, 2);
   }
-  engine().destroy(game_object(), 5);
-  if (GameManager* gm = GameManager::instance.get()) gm->UpdateSubObjective();
+  EnemyDeath::Begin(*this, anime.get(), 5);
 }

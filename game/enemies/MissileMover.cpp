@@ -1,6 +1,7 @@
 #include "game/enemies/MissileMover.h"
 
 #include "game/enemies/EnemyShooting.h"
+#include "game/enemies/ProjectileLaunch.h"
 #include "game/mission/GameManager.h"
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/engine.h"
@@ -19,9 +20,7 @@ void MissileMover::describe(engine::ClassBuilder<MissileMover>& c) {
 }
 
 void MissileMover::on_start() {
-  engine().destroy(game_object(), static_cast<float>(Lifetime));
-  if (auto* body = game_object().get_component<engine::RigidBody>())
-    body->add_force(transform().forward() * Speed, engine::ForceMode::Impulse);
+  ProjectileLaunch::Launch(*this, Lifetime, Speed);
 }
 
 void MissileMover::burst() {

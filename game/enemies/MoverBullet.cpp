@@ -1,5 +1,6 @@
 #include "game/enemies/MoverBullet.h"
 
+#include "game/enemies/ProjectileLaunch.h"
 #include "game/mission/GameManager.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -15,9 +16,7 @@ void MoverBullet::describe(engine::ClassBuilder<MoverBullet>& c) {
 }
 
 void MoverBullet::on_start() {
-  engine().destroy(game_object(), static_cast<float>(Lifetime));
-  if (auto* body = game_object().get_component<engine::RigidBody>())
-    body->add_force(transform().forward() * Speed, engine::ForceMode::Impulse);
+  ProjectileLaunch::Launch(*this, Lifetime, Speed);
 }
 
 void MoverBullet::on_trigger_enter(engine::Collider& other) {
