@@ -1,9 +1,14 @@
 #pragma once
-// The target car: for now only its hit points and the damage operation that the
-// player's projectiles call by component type. Its behaviour (facing, firing,
-// death) is filled in with the enemies and target cars.
+// A target car's hit points. The player's bullets and missiles call
+// ReduceCarHealth on objects tagged "car". The first time health reaches 0
+// the car bursts (a copy of `blast`, gone after 2 s), the body parts on its
+// children 0 and 1 turn black, the car is removed 3 s later and the mission
+// controller is asked to re-check the objective, once.
+
+#include <string>
 
 #include "platform/core/component.h"
+#include "platform/data/prefab.h"
 #include "platform/data/registry.h"
 
 class CarDamage : public engine::Component {
@@ -14,4 +19,9 @@ class CarDamage : public engine::Component {
   void ReduceCarHealth(float damage);
 
   float health = 20;
+  engine::Prefab blast;        // the burst shown when the car is destroyed
+  std::string blast_material;  // name of the burnt look; carried for the artists
+
+ private:
+  bool dead = false;
 };

@@ -7,7 +7,8 @@ namespace engine {
 
 void AnimationSystem::rebuild(Engine& engine) {
   animators_.clear();
-  for (Animator* c : engine.find_objects_of_type<Animator>())
+  engine.find_objects_of_type(found_);
+  for (Animator* c : found_)
     if (c->is_live()) animators_.emplace_back(c);
   dirty_ = false;
 }

@@ -26,6 +26,7 @@ class AnimationSystem : public Subsystem {
  private:
   void rebuild(Engine& engine);
   std::vector<Ref<Animator>> animators_;
+  std::vector<Animator*> found_;  // scratch of rebuild(), kept for its capacity
   bool dirty_ = true;
 };
 

@@ -105,6 +105,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Scheduler;
+  friend class TemplatePool;
 
   GameObject* owner_ = nullptr;
   const ComponentClass* class_ = nullptr;

@@ -71,10 +71,12 @@ void Engine::reload_build_list() {
 
 Engine::~Engine() {
   // Objects go first, with their last callbacks, while the services they
-  // use (physics, audio) still exist.
+  // use (physics, audio) still exist; none is kept for recycling.
+  pool_.set_enabled(false);
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots) remove_now(*r);
   objects_.clear();
+  pool_.clear();
   services_.clear();
   // A normal close keeps writes that were not saved yet.
   if (settings_) settings_->close();
@@ -117,7 +119,7 @@ void Engine::step(float real_dt) {
   g_current = this;
   in_frame_ = true;
   const int steps = clock_.begin_frame(real_dt);
-  for (Subsystem* s : service_snapshot()) s->input(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Input)) s->input(*this);
 
   auto run_starts = [this] {
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
@@ -134,17 +136,19 @@ void Engine::step(float real_dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
     walk(kFixedList, &Component::on_fixed_update);
-    for (Subsystem* s : service_snapshot()) s->fixed_step(*this, Clock::kFixedStep);
+    for (Subsystem* s : service_snapshot(ServicePhase::Fixed))
+      s->fixed_step(*this, Clock::kFixedStep);
     clock_.end_fixed_step();
   }
   run_starts();
   walk(kUpdateList, &Component::on_update);
   scheduler_.run_due();
-  for (Subsystem* s : service_snapshot()) s->animate(*this, clock_.delta_time());
+  for (Subsystem* s : service_snapshot(ServicePhase::Animate))
+    s->animate(*this, clock_.delta_time());
   walk(kLateList, &Component::on_late_update);
   flush_removals();
   process_loads();
-  for (Subsystem* s : service_snapshot()) s->render(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Render)) s->render(*this);
   in_frame_ = false;
 }
 
@@ -273,8 +277,10 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
   return o;
 }
 
-void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent) {
-  std::vector<GameObject*> all;
+void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
+  std::vector<GameObject*> local;
+  std::vector<GameObject*>& all = adopt_depth_++ == 0 ? adopt_scratch_ : local;
+  all.clear();
   for (GameObject* r : new_roots) collect_tree(*r, all);
   for (GameObject* o : all) o->in_world_ = true;
   for (GameObject* r : new_roots) {
@@ -289,6 +295,7 @@ void Engine::adopt(const std::vector<GameObject*>& new_roots, GameObject* parent
   // the whole tree as it will be.
   for (GameObject* o : all)
     o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
+  --adopt_depth_;
   for (GameObject* r : new_roots) created_pass(*r);
   for (GameObject* r : new_roots) enabled_pass(*r);
 }
@@ -319,7 +326,9 @@ void Engine::keep_across_loads(GameObject& object) {
 }
 
 void Engine::remove_now(GameObject& root) {
-  std::vector<GameObject*> tree;
+  std::vector<GameObject*> local;
+  std::vector<GameObject*>& tree = remove_depth_++ == 0 ? remove_scratch_ : local;
+  tree.clear();
   collect_tree(root, tree);
   for (GameObject* o : tree) {
     o->removal_pending_ = true;
@@ -338,7 +347,10 @@ void Engine::remove_now(GameObject& root) {
   } else {
     remove_root(root);
   }
-  // Children first, so that no object outlives its parent.
+  // A copy of a template goes back to its pool whole; anything else is
+  // freed, children first, so that no object outlives its parent.
+  const bool recycle = pool_.fits(root);
+  std::unique_ptr<GameObject> kept_root;
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     const std::size_t index = (*it)->store_index_;
     assert(index < objects_.size() && objects_[index].get() == *it);
@@ -346,8 +358,16 @@ void Engine::remove_now(GameObject& root) {
       std::swap(objects_[index], objects_.back());
       objects_[index]->store_index_ = index;
     }
+    std::unique_ptr<GameObject> owned = std::move(objects_.back());
     objects_.pop_back();
+    if (!recycle) continue;
+    if (owned.get() == &root)
+      kept_root = std::move(owned);
+    else
+      root.pooled_parts_.push_back(std::move(owned));
   }
+  --remove_depth_;
+  if (kept_root) pool_.park(std::move(kept_root));
 }
 
 void Engine::flush_removals() {
@@ -412,8 +432,26 @@ GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, cons
     Log::error("cannot copy an empty template");
     return nullptr;
   }
-  return place_copy(*prefab.definition(), "template \"" + prefab.name() + "\"", position, rotation,
-                    parent);
+  if (std::unique_ptr<GameObject> reused = pool_.take(*prefab.definition()))
+    return place_recycled(std::move(reused), position, rotation, parent);
+  GameObject* root = place_copy(*prefab.definition(), "template \"" + prefab.name() + "\"",
+                                position, rotation, parent);
+  if (root) root->template_definition_ = prefab.definition();
+  return root;
+}
+
+GameObject* Engine::place_recycled(std::unique_ptr<GameObject> owned, const Vec3& position,
+                                   const Quat& rotation, GameObject* parent) {
+  GameObject* root = owned.get();
+  if (parent) root->set_parent(parent, false);
+  root->transform().set_position(position);
+  root->transform().set_rotation(rotation);
+  register_object(std::move(owned));
+  for (auto& part : root->pooled_parts_) register_object(std::move(part));
+  root->pooled_parts_.clear();
+  GameObject* const roots[1] = {root};
+  adopt(roots, parent);
+  return root;
 }
 
 GameObject* Engine::instantiate(const GameObject& original, const Vec3& position,
@@ -461,7 +499,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 }
 
 void Engine::unload_scene() {
-  for (Subsystem* s : service_snapshot()) s->scene_unloading(*this);
+  for (Subsystem* s : service_snapshot(ServicePhase::Unload)) s->scene_unloading(*this);
   flush_removals();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
@@ -562,12 +600,14 @@ SettingsStore& Engine::settings() {
   return *settings_;
 }
 
-std::vector<Subsystem*> Engine::service_snapshot() const {
+const std::vector<Subsystem*>& Engine::service_snapshot(ServicePhase phase) {
   // A service may make another on first use while the list is walked (a
   // widget that feeds the virtual input); the new one joins from the next
-  // phase, and the walk never touches a vector that has moved.
-  std::vector<Subsystem*> out;
-  out.reserve(services_.size());
+  // phase, and the walk never touches a vector that has moved. Each phase
+  // has a list of its own (an operation run from the input phase may load a
+  // scene, which walks the services again), kept for its capacity.
+  std::vector<Subsystem*>& out = services_walked_[static_cast<int>(phase)];
+  out.clear();
   for (const auto& s : services_) out.push_back(s.get());
   return out;
 }

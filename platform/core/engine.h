@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,6 +30,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/subsystem.h"
+#include "platform/core/template_pool.h"
 #include "platform/data/field_codec.h"
 #include "platform/time/clock.h"
 #include "platform/time/scheduler.h"
@@ -94,10 +96,15 @@ class Engine {
   T* find_object_of_type() const;
   template <class T>
   std::vector<T*> find_objects_of_type() const;
+  // The same into `out` (cleared first), which keeps its capacity: systems
+  // that list components often allocate nothing once warm.
+  template <class T>
+  void find_objects_of_type(std::vector<T*>& out) const;
 
   // Copies of templates and of objects, with every component and child and
   // fields as in the original. Null (and an error logged) when the template
-  // cannot be made.
+  // cannot be made. A removed copy of a template is recycled for the next
+  // copy of it (template_pool.h).
   GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
@@ -132,6 +139,9 @@ class Engine {
   template <class T>
   T* find_service() const;
 
+  // The recycled copies of templates.
+  TemplatePool& template_pool() { return pool_; }
+
   // Everything live now; used by the loader and tests.
   std::size_t object_count() const { return objects_.size(); }
   SceneLoader& loader_for_templates() { return *loader_; }
@@ -151,7 +161,9 @@ class Engine {
   void created_pass(GameObject& root);
   void enabled_pass(GameObject& root);
   // Puts objects prepared by the loader into the world and wakes them.
-  void adopt(const std::vector<GameObject*>& new_roots, GameObject* parent);
+  void adopt(std::span<GameObject* const> new_roots, GameObject* parent);
+  GameObject* place_recycled(std::unique_ptr<GameObject> root, const Vec3& position,
+                             const Quat& rotation, GameObject* parent);
   GameObject* place_copy(const Json& definition, const std::string& label, const Vec3& position,
                          const Quat& rotation, GameObject* parent);
   void flush_removals();
@@ -164,7 +176,8 @@ class Engine {
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
-  std::vector<Subsystem*> service_snapshot() const;
+  enum class ServicePhase { Input, Fixed, Animate, Render, Unload, Count };
+  const std::vector<Subsystem*>& service_snapshot(ServicePhase phase);
 
   Options options_;
   Clock clock_;
@@ -188,6 +201,14 @@ class Engine {
   std::unique_ptr<SettingsStore> settings_;
   bool in_frame_ = false;
   std::uint64_t load_requested_frame_ = 0;
+  TemplatePool pool_{*this};
+  // Scratch lists of the outermost adopt and removal (copies made or removed
+  // from inside them use lists of their own).
+  std::vector<GameObject*> adopt_scratch_;
+  std::vector<GameObject*> remove_scratch_;
+  std::vector<Subsystem*> services_walked_[static_cast<int>(ServicePhase::Count)];
+  int adopt_depth_ = 0;
+  int remove_depth_ = 0;
 };
 
 template <class T>
@@ -200,11 +221,14 @@ T* Engine::find_object_of_type() const {
 template <class T>
 std::vector<T*> Engine::find_objects_of_type() const {
   std::vector<T*> out;
-  for (GameObject* r : roots_) {
-    auto part = r->get_components_in_children<T>();
-    out.insert(out.end(), part.begin(), part.end());
-  }
+  find_objects_of_type(out);
   return out;
+}
+
+template <class T>
+void Engine::find_objects_of_type(std::vector<T*>& out) const {
+  out.clear();
+  for (GameObject* r : roots_) r->get_components_in_children(out);
 }
 
 template <class T>

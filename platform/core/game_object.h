@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ class GameObject : public Object {
   std::vector<T*> get_components() const;
   template <class T>
   std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  // The same appended to `out`.
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    collect_in_children(*this, include_inactive, out);
+  }
   template <class T>
   T* get_component_in_parent() const;
   Component* get_component(std::string_view type_name) const;
@@ -89,6 +95,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Component;
+  friend class TemplatePool;
   void update_hierarchy_activation(bool parent_active);
   template <class T>
   static void collect_in_children(const GameObject& o, bool include_inactive, std::vector<T*>& out);
@@ -107,6 +114,13 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // A copy of a template: the template's checked definition (kept alive by
+  // the template cache), so that the copy can go back to its pool when it is
+  // removed. Null for every other object.
+  const nlohmann::json* template_definition_ = nullptr;
+  // While a recycled copy waits in its pool, its root owns the rest of its
+  // tree here (the list keeps its capacity from life to life).
+  std::vector<std::unique_ptr<GameObject>> pooled_parts_;
 };
 
 const ComponentClass* find_class_of_type(const std::type_info& type);

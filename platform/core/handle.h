@@ -57,6 +57,14 @@ class Object {
   Object& operator=(const Object&) = delete;
   Handle handle() const { return handle_; }
 
+ protected:
+  // Gives the object a fresh handle, so every handle to its old life reads
+  // as empty (a recycled copy of a template starts a new life).
+  void renew_handle() {
+    HandleTable::instance().remove(handle_);
+    handle_ = HandleTable::instance().add(this);
+  }
+
  private:
   Handle handle_;
 };

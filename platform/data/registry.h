@@ -54,6 +54,10 @@ struct ComponentClass {
   std::type_index type{typeid(void)};
   std::uint32_t callbacks = 0;
   std::function<std::unique_ptr<Component>()> make;
+  // Returns a component of this class to the state `make` gives, in place
+  // (with a fresh handle); the engine restores its owner. Used to recycle
+  // copies of templates.
+  void (*remake)(Component*) = nullptr;
   std::vector<Field> fields;
   std::vector<Operation> operations;
 
@@ -148,6 +152,11 @@ class Registry {
     cls->type = typeid(T);
     cls->callbacks = callback_bits_of<T>();
     cls->make = [] { return std::unique_ptr<Component>(new T()); };
+    cls->remake = [](Component* c) {
+      T* t = static_cast<T*>(c);
+      t->~T();
+      ::new (static_cast<void*>(t)) T();
+    };
     ClassBuilder<T> builder(*cls);
     if constexpr (requires { T::describe(builder); }) T::describe(builder);
     return add_class(std::move(cls));

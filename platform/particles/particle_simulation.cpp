@@ -8,7 +8,8 @@ namespace engine {
 
 void ParticleSimulation::rebuild(Engine& engine) {
   systems_.clear();
-  for (ParticleSystem* c : engine.find_objects_of_type<ParticleSystem>())
+  engine.find_objects_of_type(found_);
+  for (ParticleSystem* c : found_)
     if (c->is_live()) systems_.emplace_back(c);
   dirty_ = false;
 }

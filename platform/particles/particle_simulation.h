@@ -26,6 +26,7 @@ class ParticleSimulation : public Subsystem {
  private:
   void rebuild(Engine& engine);
   std::vector<Ref<ParticleSystem>> systems_;
+  std::vector<ParticleSystem*> found_;  // scratch of rebuild(), kept for its capacity
   bool dirty_ = true;
 };
 
