@@ -82,8 +82,8 @@ void BM_GameplayFrameAllocations(benchmark::State& state) {
   click("Canvas/MissionDialog/MissionOK");
   e->run_seconds(11, 0.02f);  // the intro; then the countdown runs
   Timer* timer = GameManager::instance ? GameManager::instance->TimerRef.get() : nullptr;
-  if (!timer || timer->stop) {
-    state.SkipWithError("the countdown is not running");
+  if (!timer || timer->stop || e->clock().time_scale() != 1) {
+    state.SkipWithError("the level is not in play");
     return;
   }
   e->run_frames(50, 0.02f);  // every list and queue at its size
