@@ -77,8 +77,7 @@ void BM_PlainLoop(benchmark::State& state) {
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
   std::vector<Spinner*> spinners;
-  for (int i = 0; i < count; ++i)
-    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  for (int i = 0; i < count; ++i) spinners.push_back(e.create_object("s").add_component<Spinner>());
   for (auto _ : state) {
     for (Spinner* s : spinners) s->Tick();
     benchmark::ClobberMemory();
@@ -95,8 +94,7 @@ void BM_DelayedCalls(benchmark::State& state) {
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
   std::vector<Spinner*> spinners;
-  for (int i = 0; i < count; ++i)
-    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  for (int i = 0; i < count; ++i) spinners.push_back(e.create_object("s").add_component<Spinner>());
   e.step(0.02f);
   for (auto _ : state) {
     for (Spinner* s : spinners) s->invoke("Tick", 0.01f);

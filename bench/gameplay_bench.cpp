@@ -97,7 +97,8 @@ void BM_GameplayFrameAllocations(benchmark::State& state) {
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(frames, 1));
 }
-BENCHMARK(BM_GameplayFrameAllocations)->Unit(benchmark::kMicrosecond);
+// 5,000 frames are 100 s of the countdown's 300: the level stays in play.
+BENCHMARK(BM_GameplayFrameAllocations)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -85,6 +85,21 @@ bool Engine::has_current() {
 
 // ---------------------------------------------------------------- frames
 
+template <class F>
+void Engine::each_service(F phase) {
+  // A service may make another on first use while the list is walked (a
+  // widget that feeds the virtual input); the new one joins from the next
+  // phase, and the walk never touches a vector that has changed.
+  if (services_changed_ && service_walks_ == 0) {
+    service_walk_.clear();
+    for (const auto& s : services_) service_walk_.push_back(s.get());
+    services_changed_ = false;
+  }
+  ++service_walks_;
+  for (std::size_t i = 0; i < service_walk_.size(); ++i) phase(*service_walk_[i]);
+  --service_walks_;
+}
+
 void Engine::walk(int list, void (Component::*callback)()) {
   ++walking_;
   auto& l = lists_[list];
@@ -110,7 +125,7 @@ void Engine::step(float real_dt) {
   g_current = this;
   in_frame_ = true;
   const int steps = clock_.begin_frame(real_dt);
-  for (Subsystem* s : service_snapshot()) s->input(*this);
+  each_service([this](Subsystem& s) { s.input(*this); });
 
   auto run_starts = [this] {
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
@@ -127,17 +142,17 @@ void Engine::step(float real_dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
     walk(kFixedList, &Component::on_fixed_update);
-    for (Subsystem* s : service_snapshot()) s->fixed_step(*this, Clock::kFixedStep);
+    each_service([this](Subsystem& s) { s.fixed_step(*this, Clock::kFixedStep); });
     clock_.end_fixed_step();
   }
   run_starts();
   walk(kUpdateList, &Component::on_update);
   scheduler_.run_due();
-  for (Subsystem* s : service_snapshot()) s->animate(*this, clock_.delta_time());
+  each_service([this](Subsystem& s) { s.animate(*this, clock_.delta_time()); });
   walk(kLateList, &Component::on_late_update);
   flush_removals();
   process_loads();
-  for (Subsystem* s : service_snapshot()) s->render(*this);
+  each_service([this](Subsystem& s) { s.render(*this); });
   in_frame_ = false;
 }
 
@@ -448,7 +463,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 }
 
 void Engine::unload_scene() {
-  for (Subsystem* s : service_snapshot()) s->scene_unloading(*this);
+  each_service([this](Subsystem& s) { s.scene_unloading(*this); });
   flush_removals();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
@@ -545,22 +560,13 @@ SettingsStore& Engine::settings() {
   return *settings_;
 }
 
-std::vector<Subsystem*> Engine::service_snapshot() const {
-  // A service may make another on first use while the list is walked (a
-  // widget that feeds the virtual input); the new one joins from the next
-  // phase, and the walk never touches a vector that has moved.
-  std::vector<Subsystem*> out;
-  out.reserve(services_.size());
-  for (const auto& s : services_) out.push_back(s.get());
-  return out;
-}
-
 Subsystem* Engine::add_service(std::type_index type, std::unique_ptr<Subsystem> service) {
   Subsystem* raw = service.get();
   service_index_[type] = raw;
   auto pos = std::upper_bound(services_.begin(), services_.end(), raw->order(),
                               [](int order, const auto& s) { return order < s->order(); });
   services_.insert(pos, std::move(service));
+  services_changed_ = true;
   return raw;
 }
 

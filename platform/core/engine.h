@@ -164,7 +164,10 @@ class Engine {
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
-  std::vector<Subsystem*> service_snapshot() const;
+  // Runs `phase` on every service in order. A service made during the walk
+  // joins from the next walk; the walked list never moves meanwhile.
+  template <class F>
+  void each_service(F phase);
 
   Options options_;
   Clock clock_;
@@ -180,6 +183,11 @@ class Engine {
   std::vector<Handle> removals_;
   std::vector<std::unique_ptr<Subsystem>> services_;
   std::unordered_map<std::type_index, Subsystem*> service_index_;
+  // The services as the walks see them: brought up to date when no walk
+  // runs, so that a frame makes no copy of the list.
+  std::vector<Subsystem*> service_walk_;
+  bool services_changed_ = false;
+  int service_walks_ = 0;  // walks running now (a load from a service nests one)
   std::vector<std::string> build_list_;
   std::string active_scene_;
   int active_scene_index_ = -1;
