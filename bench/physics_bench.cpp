@@ -12,8 +12,8 @@
 // counter is the number of heap allocations per step, Bullet's own included
 // (compare the engine figure with the raw one).
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
