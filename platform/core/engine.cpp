@@ -100,24 +100,43 @@ void Engine::each_service(F phase) {
   --service_walks_;
 }
 
-void Engine::walk(int list, void (Component::*callback)()) {
+void Engine::CallbackList::extend_runs(CallbackRun run, std::uint32_t at) {
+  if (!runs.empty() && runs.back().run == run && runs.back().end == at)
+    ++runs.back().end;
+  else
+    runs.push_back(ListRun{run, at, at + 1});
+}
+
+void Engine::CallbackList::append(Component& c, CallbackRun run) {
+  extend_runs(run, static_cast<std::uint32_t>(entries.size()));
+  entries.push_back(&c);
+}
+
+void Engine::walk(int list) {
   ++walking_;
-  auto& l = lists_[list];
-  const std::size_t n = l.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = l[i];
-    if (c && c->live_ && c->started_) (c->*callback)();
+  CallbackList& l = lists_[list];
+  // Entries and runs added during the walk wait for the next one.
+  const std::size_t n = l.entries.size();
+  const std::size_t runs = l.runs.size();
+  for (std::size_t r = 0; r < runs; ++r) {
+    const ListRun run = l.runs[r];
+    run.run(l.entries, run.begin, std::min<std::size_t>(run.end, n));
   }
   --walking_;
-  if (walking_ == 0 && list_dirty_[list]) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < l.size(); ++i) {
-      if (!l[i]) continue;
-      l[i]->list_index_[list] = static_cast<std::int32_t>(out);
-      l[out++] = l[i];
+  if (walking_ == 0 && l.dirty) {
+    // Closes the gaps in place; neighbours of one class that a removal
+    // brought together join one run.
+    std::uint32_t out = 0;
+    l.runs.clear();
+    for (std::size_t i = 0; i < l.entries.size(); ++i) {
+      Component* c = l.entries[i];
+      if (!c) continue;
+      c->list_index_[list] = static_cast<std::int32_t>(out);
+      l.extend_runs(c->runs_[list], out);
+      l.entries[out++] = c;
     }
-    l.resize(out);
-    list_dirty_[list] = false;
+    l.entries.resize(out);
+    l.dirty = false;
   }
 }
 
@@ -141,15 +160,15 @@ void Engine::step(float real_dt) {
   run_starts();
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
-    walk(kFixedList, &Component::on_fixed_update);
+    walk(kFixedList);
     each_service([this](Subsystem& s) { s.fixed_step(*this, Clock::kFixedStep); });
     clock_.end_fixed_step();
   }
   run_starts();
-  walk(kUpdateList, &Component::on_update);
+  walk(kUpdateList);
   scheduler_.run_due();
   each_service([this](Subsystem& s) { s.animate(*this, clock_.delta_time()); });
-  walk(kLateList, &Component::on_late_update);
+  walk(kLateList);
   flush_removals();
   process_loads();
   each_service([this](Subsystem& s) { s.render(*this); });
@@ -170,8 +189,8 @@ void Engine::run_seconds(double seconds, float real_dt) {
 void Engine::add_to_lists(Component& c) {
   for (int l = 0; l < 3; ++l) {
     if (!(c.callbacks_ & kListBits[l]) || c.list_index_[l] >= 0) continue;
-    c.list_index_[l] = static_cast<std::int32_t>(lists_[l].size());
-    lists_[l].push_back(&c);
+    c.list_index_[l] = static_cast<std::int32_t>(lists_[l].entries.size());
+    lists_[l].append(c, c.runs_[l]);
   }
 }
 
@@ -182,8 +201,8 @@ void Engine::remove_from_lists(Component& c) {
     c.list_index_[l] = -1;
     // Left as a gap and compacted after the list's next walk, so removing
     // many components (a scene unload) stays linear.
-    lists_[l][i] = nullptr;
-    list_dirty_[l] = true;
+    lists_[l].entries[i] = nullptr;
+    lists_[l].dirty = true;
   }
 }
 

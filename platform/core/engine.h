@@ -159,7 +159,7 @@ class Engine {
   void unload_scene();
   std::string replace_scene(const std::string& name_or_path);
   void process_loads();
-  void walk(int list, void (Component::*callback)());
+  void walk(int list);
   void register_object(std::unique_ptr<GameObject> object);
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
@@ -174,10 +174,22 @@ class Engine {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  // Per-frame, fixed-step and after-update lists; removed entries are null
-  // until compacted after the walk.
-  std::vector<Component*> lists_[3];
-  bool list_dirty_[3] = {false, false, false};
+  // Per-frame, fixed-step and after-update lists, in the order components
+  // went live; removed entries are null until compacted after the walk.
+  // Neighbouring entries of one class form a run, called by that class's
+  // runner in one go (CallbackRun), so the order stays the list's order.
+  struct ListRun {
+    CallbackRun run;
+    std::uint32_t begin, end;
+  };
+  struct CallbackList {
+    std::vector<Component*> entries;
+    std::vector<ListRun> runs;
+    bool dirty = false;
+    void append(Component& c, CallbackRun run);
+    void extend_runs(CallbackRun run, std::uint32_t at);
+  };
+  CallbackList lists_[3];
   int walking_ = 0;
   std::vector<Handle> pending_start_;
   std::vector<Handle> removals_;

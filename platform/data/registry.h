@@ -53,6 +53,7 @@ struct ComponentClass {
   std::string name;
   std::type_index type{typeid(void)};
   std::uint32_t callbacks = 0;
+  const CallbackRun* runs = nullptr;  // CallbackRunner of the class
   std::function<std::unique_ptr<Component>()> make;
   std::vector<Field> fields;
   std::vector<Operation> operations;
@@ -147,6 +148,7 @@ class Registry {
     cls->name = name;
     cls->type = typeid(T);
     cls->callbacks = callback_bits_of<T>();
+    cls->runs = CallbackRunner<T>::runs;
     cls->make = [] { return std::unique_ptr<Component>(new T()); };
     ClassBuilder<T> builder(*cls);
     if constexpr (requires { T::describe(builder); }) T::describe(builder);
