@@ -642,9 +642,10 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Ray> rays;
     std::vector<const btBroadphaseProxy*> candidates;
-    std::vector<std::uint32_t> stamp;       // per candidate: last segment tested + 1
-    std::vector<std::uint32_t> cell_start;  // grid cells as ranges of cell_items
-    std::vector<std::uint32_t> cell_items;  // candidate indices
+    std::vector<const btBroadphaseProxy*> near;  // those one segment's box meets
+    std::vector<std::uint32_t> stamp;            // per candidate: last segment tested + 1
+    std::vector<std::uint32_t> cell_start;       // grid cells as ranges of cell_items
+    std::vector<std::uint32_t> cell_items;       // candidate indices
   };
   SweepScratch sweeps;
 
@@ -796,8 +797,17 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   if (k.candidates.empty()) return;
   k.stamp.assign(k.candidates.size(), 0);
 
-  // A grid over the segments' box lists the candidates that overlap each
-  // cell; a short segment then looks at one or two cells.
+  // A grid over the part of the segments' box where candidates lie lists
+  // the candidates that overlap each cell; a short segment then looks at
+  // one or two cells. Segments that flew far from everything (a particle
+  // that left the room) stretch nothing and are dropped at once.
+  btVector3 near_lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near_hi = -near_lo;
+  for (const btBroadphaseProxy* p : k.candidates) {
+    near_lo.setMin(p->m_aabbMin);
+    near_hi.setMax(p->m_aabbMax);
+  }
+  lo.setMax(near_lo);
+  hi.setMin(near_hi);
   constexpr int kCells = 12;
   const btVector3 extent = hi - lo;
   btVector3 inv;
@@ -844,14 +854,12 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   for (std::size_t i = 0; i < k.rays.size(); ++i) {
     const Impl::SweepScratch::Ray& r = k.rays[i];
     if (!(r.reach > 0)) continue;
-    Impl::RayHit cb(r.from, r.to);
-    cb.mask = layer_mask;
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    btTransform from_t, to_t;
-    from_t.setIdentity();
-    from_t.setOrigin(r.from);
-    to_t.setIdentity();
-    to_t.setOrigin(r.to);
+    if (r.lo.x() > hi.x() + slack || r.hi.x() < lo.x() - slack || r.lo.y() > hi.y() + slack ||
+        r.hi.y() < lo.y() - slack || r.lo.z() > hi.z() + slack || r.hi.z() < lo.z() - slack)
+      continue;
+    // The candidates whose boxes the segment's box meets; most segments of
+    // a particle system meet none and cost no cast at all.
+    k.near.clear();
     int c0[3], c1[3];
     cell_range(r.lo, r.hi, c0, c1);
     const auto mark = static_cast<std::uint32_t>(i + 1);
@@ -868,12 +876,24 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
                 r.lo.y() > p->m_aabbMax.y() + slack || r.hi.y() < p->m_aabbMin.y() - slack ||
                 r.lo.z() > p->m_aabbMax.z() + slack || r.hi.z() < p->m_aabbMin.z() - slack)
               continue;
-            if (cb.m_closestHitFraction == btScalar(0)) continue;
-            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-            btCollisionWorld::rayTestSingle(from_t, to_t, o, o->getCollisionShape(),
-                                            o->getWorldTransform(), cb);
+            k.near.push_back(p);
           }
         }
+    if (k.near.empty()) continue;
+    Impl::RayHit cb(r.from, r.to);
+    cb.mask = layer_mask;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform from_t, to_t;
+    from_t.setIdentity();
+    from_t.setOrigin(r.from);
+    to_t.setIdentity();
+    to_t.setOrigin(r.to);
+    for (const btBroadphaseProxy* p : k.near) {
+      if (cb.m_closestHitFraction == btScalar(0)) break;
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      btCollisionWorld::rayTestSingle(from_t, to_t, o, o->getCollisionShape(),
+                                      o->getWorldTransform(), cb);
+    }
     if (!cb.hasHit()) continue;
     Impl::fill_hit(&hits[i], *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
                    cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * r.reach);
