@@ -98,6 +98,10 @@ void VoiceTable::drop_finished() {
 
 void VoiceTable::render(std::span<float> out, int channels, int rate) {
   std::lock_guard lock(mutex_);
+  // Rendering is playing: a sound not made yet is made now. Under a device
+  // every clip was made before its voice started, so its thread never does.
+  for (Voice& v : voices_)
+    if (v.clip) v.clip->make_samples();
   mix_voices(voices_, out, channels, rate);
   drop_finished();
 }

@@ -42,7 +42,8 @@ class VoiceTable {
   void seek(VoiceId id, double seconds);
   std::size_t size() const;
 
-  // Mixes every voice into `out` (see mix_voices) and drops finished ones.
+  // Mixes every voice into `out` (see mix_voices) and drops finished ones;
+  // a sound not made yet is made first.
   void render(std::span<float> out, int channels, int rate);
   // Moves every voice on by `seconds` without sound and drops finished ones.
   void advance(double seconds);
