@@ -54,10 +54,10 @@ enum CallbackBits : std::uint32_t {
 };
 
 // Calls one per-frame callback on entries [begin, end) of an engine list,
-// all of one class, skipping gaps (null) and components not live or not
-// started. Made per class by CallbackRunner, so the call is direct and the
-// callback's body is inlined into the loop; the list is read by index, since
-// a callback may add to it.
+// all of one class, skipping gaps (null: a component that stopped being
+// live) and components not started yet. Made per class by CallbackRunner, so the call is direct and
+// the callback's body is inlined into the loop; the list is read by index, since a callback may add
+// to it.
 using CallbackRun = void (*)(std::vector<Component*>& list, std::size_t begin, std::size_t end);
 
 class Component : public Object {
@@ -160,8 +160,9 @@ struct CallbackRunner {
   template <int List>
   static void run(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
+      // An entry is live while it is on the list (going dead clears it).
       Component* c = list[i];
-      if (!c || !c->live_ || !c->started_) continue;
+      if (!c || !c->started_) continue;
       T* t = static_cast<T*>(c);
       if constexpr (List == 0) {
         t->T::on_update();
@@ -181,7 +182,7 @@ struct VirtualCallbackRunner {
   static void run(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       Component* c = list[i];
-      if (!c || !c->live_ || !c->started_) continue;
+      if (!c || !c->started_) continue;
       if constexpr (List == 0) {
         c->on_update();
       } else if constexpr (List == 1) {
