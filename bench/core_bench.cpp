@@ -25,8 +25,6 @@ namespace {
 
 using namespace engine;
 
-constexpr int kComponents = 10000;
-
 class Spinner : public Component {
  public:
   int ticks = 0;
@@ -53,57 +51,62 @@ Engine make_engine_quiet() {
   return Engine(Engine::Options{bench_dir(), {}});
 }
 
+// Cost of each unit of work, per component or per call.
+benchmark::Counter per_item(benchmark::State& state, int items) {
+  return benchmark::Counter(static_cast<double>(state.iterations()) * items,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The same trivial work through the engine's per-frame callbacks...
 void BM_ComponentDispatch(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
-  for (int i = 0; i < kComponents; ++i) e.create_object("s").add_component<Spinner>();
+  for (int i = 0; i < count; ++i) e.create_object("s").add_component<Spinner>();
   e.step(0.02f);
   // Only the per-frame walk: the clock, the empty scheduler and the other
   // phases cost a constant that is measured by BM_SteadyFrame.
   e.clock().set_time_scale(0);
   for (auto _ : state) e.step(0.02f);
-  state.SetItemsProcessed(state.iterations() * kComponents);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_component"] = per_item(state, count);
 }
-BENCHMARK(BM_ComponentDispatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComponentDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // ...and as a plain loop over the same heap objects.
 void BM_PlainLoop(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
   std::vector<Spinner*> spinners;
-  for (int i = 0; i < kComponents; ++i)
-    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  for (int i = 0; i < count; ++i) spinners.push_back(e.create_object("s").add_component<Spinner>());
   for (auto _ : state) {
     for (Spinner* s : spinners) s->Tick();
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kComponents);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_component"] = per_item(state, count);
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// 10,000 delayed calls by name scheduled and run in one frame.
+// Delayed calls by name, as many as the argument, scheduled and run in one
+// frame.
 void BM_DelayedCalls(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
   std::vector<Spinner*> spinners;
-  for (int i = 0; i < kComponents; ++i)
-    spinners.push_back(e.create_object("s").add_component<Spinner>());
+  for (int i = 0; i < count; ++i) spinners.push_back(e.create_object("s").add_component<Spinner>());
   e.step(0.02f);
   for (auto _ : state) {
     for (Spinner* s : spinners) s->invoke("Tick", 0.01f);
     e.scheduler().run_due();  // not due yet: scheduling only
-    e.step(0.02f);            // all 10,000 run
+    e.step(0.02f);            // all of them run
   }
-  state.SetItemsProcessed(state.iterations() * kComponents);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_call"] = per_item(state, count);
 }
-BENCHMARK(BM_DelayedCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DelayedCalls)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 Routine tick_forever(Spinner& s) {
   for (;;) {
@@ -112,19 +115,21 @@ Routine tick_forever(Spinner& s) {
   }
 }
 
-// 10,000 routines resumed in one frame (each waits again).
+// Routines, as many as the argument, resumed in one frame (each waits again).
 void BM_RoutineResume(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
-  for (int i = 0; i < kComponents; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto* s = e.create_object("s").add_component<Spinner>();
     s->start_routine(tick_forever(*s));
   }
   e.step(0.02f);
   for (auto _ : state) e.step(0.02f);
-  state.SetItemsProcessed(state.iterations() * kComponents);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_call"] = per_item(state, count);
 }
-BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineResume)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 std::string scene_of(int objects) {
   Json list = Json::array();

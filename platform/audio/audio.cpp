@@ -36,8 +36,11 @@ Audio::~Audio() {
 bool Audio::open_device(const AudioDeviceOptions& options) {
   if (device_) return true;
   std::string error;
+  // Sounds made on first play are made before the device may read them.
+  voices_.set_audible(true);
   auto device = SdlAudioBackend::open(voices_, options, &error);
   if (!device) {
+    voices_.set_audible(false);
     Log::warning("audio: " + error + "; playing silently");
     return false;
   }
@@ -49,6 +52,7 @@ bool Audio::open_device(const AudioDeviceOptions& options) {
 void Audio::use_silent() {
   device_ = nullptr;
   backend_ = std::make_unique<SilentAudioBackend>(voices_);
+  voices_.set_audible(false);
 }
 
 void Audio::record(AudioEvent event) {

@@ -7,8 +7,10 @@
 //   ClipPtr c = audio.clips().find("gunshot");
 //   audio.clips().preload_builtins();           // at start-up, off the frame
 //
-// Clips are made on first use otherwise (a scene file naming one makes it
-// while loading), so tests and tools that need few sounds pay for few.
+// Clips are found on first use otherwise (a scene file naming one finds it
+// while loading); a built-in sound's samples are made only when it is first
+// played through the sound device, so a silent run (tests, tools, headless
+// play) makes none.
 //
 // Sources (audio_source.h) start, change and stop voices; voices move on in
 // real time (the frame's unscaled length, or the device's own clock), so a

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -20,14 +21,37 @@ namespace engine {
 
 struct AudioClip {
   std::string name;
-  int channels = 1;            // interleaved in `samples`
-  int sample_rate = 22050;     // frames per second
-  std::vector<float> samples;  // -1..1, frames * channels values
+  int channels = 1;         // interleaved in `samples`
+  int sample_rate = 22050;  // frames per second
+  // -1..1, frames * channels values. Empty for a sound made on first play
+  // (set_maker) until make_samples runs.
+  mutable std::vector<float> samples;
 
   std::size_t frames() const {
+    if (maker_) return pending_frames_;
     return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
   }
   double duration() const { return sample_rate > 0 ? double(frames()) / sample_rate : 0.0; }
+
+  // A sound of `frames` frames whose samples `make` returns when it is first
+  // played aloud, so that loading and silent runs never pay for it.
+  void set_maker(std::size_t frames, std::function<std::vector<float>()> make) {
+    pending_frames_ = frames;
+    maker_ = std::move(make);
+  }
+  bool samples_made() const { return !maker_; }
+  // Makes the samples now, once. Main thread only, and before the clip can
+  // reach the sound device's thread (the voice table sees to that).
+  void make_samples() const {
+    if (!maker_) return;
+    samples = maker_();
+    samples.resize(pending_frames_ * static_cast<std::size_t>(channels), 0.0f);
+    maker_ = nullptr;
+  }
+
+ private:
+  std::size_t pending_frames_ = 0;
+  mutable std::function<std::vector<float>()> maker_;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

@@ -30,7 +30,7 @@ ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
       return set_error(std::string("sound clip \"") + std::string(name) + "\": " + e.what());
     }
   } else {
-    clip = synthesise_clip(name);
+    clip = builtin_clip_made_on_first_play(name);
     if (!clip)
       return set_error("unknown sound clip \"" + std::string(name) +
                        "\" (not a built-in sound, and there is no " + file.string() + ")");
@@ -40,7 +40,8 @@ ClipPtr ClipLibrary::find(std::string_view name, std::string* error) {
 }
 
 void ClipLibrary::preload_builtins() {
-  for (std::string_view n : builtin_clip_names()) find(n);
+  for (std::string_view n : builtin_clip_names())
+    if (ClipPtr c = find(n)) c->make_samples();
 }
 
 }  // namespace engine

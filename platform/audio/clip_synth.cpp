@@ -32,8 +32,12 @@ class Noise {
   std::uint32_t state_;
 };
 
+std::size_t frames_of(double seconds) {
+  return static_cast<std::size_t>(seconds * kRate);
+}
+
 std::vector<float> buffer(double seconds) {
-  return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f);
+  return std::vector<float>(frames_of(seconds), 0.0f);
 }
 
 double t_of(std::size_t i) {
@@ -60,7 +64,7 @@ void add_noise(std::vector<float>& s, std::uint32_t seed, float amount) {
 
 // Scales to a peak of 0.8 and, for one-shot sounds, fades the last 5 ms so
 // the end never clicks.
-ClipPtr finish(std::string_view name, std::vector<float> s, bool loop) {
+std::vector<float> finish(std::vector<float> s, bool loop) {
   float peak = 0;
   for (float x : s) peak = std::max(peak, std::abs(x));
   const float gain = peak > 0 ? 0.8f / peak : 0.0f;
@@ -69,12 +73,7 @@ ClipPtr finish(std::string_view name, std::vector<float> s, bool loop) {
     const std::size_t tail = std::min<std::size_t>(s.size(), kRate / 200);
     for (std::size_t i = 0; i < tail; ++i) s[s.size() - 1 - i] *= float(i) / float(tail);
   }
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::string(name);
-  clip->channels = 1;
-  clip->sample_rate = kRate;
-  clip->samples = std::move(s);
-  return clip;
+  return s;
 }
 
 // A decaying tone burst with a little noise: button clicks and key taps.
@@ -91,8 +90,9 @@ std::vector<float> tick(double seconds, double freq, double decay, std::uint32_t
 
 // Notes of `note_seconds` each, with a soft attack and decay, a fifth above
 // added for body: the win and lose jingles.
-std::vector<float> jingle(std::initializer_list<double> notes, double note_seconds) {
-  auto s = buffer(note_seconds * double(notes.size()) + 0.3);
+std::vector<float> jingle(double seconds, std::initializer_list<double> notes,
+                          double note_seconds) {
+  auto s = buffer(seconds);
   std::size_t k = 0;
   for (double f : notes) {
     const std::size_t start = static_cast<std::size_t>(k * note_seconds * kRate);
@@ -111,8 +111,8 @@ std::vector<float> jingle(std::initializer_list<double> notes, double note_secon
 
 // An engine loop: a buzz of whole-hertz harmonics over exactly one second,
 // with a firing pulse, so the loop is seamless.
-std::vector<float> engine_loop(int fundamental, int pulse_hz, std::uint32_t seed) {
-  auto s = buffer(1.0);
+std::vector<float> engine_loop(double seconds, int fundamental, int pulse_hz, std::uint32_t seed) {
+  auto s = buffer(seconds);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = t_of(i);
     double v = 0;
@@ -127,73 +127,106 @@ std::vector<float> engine_loop(int fundamental, int pulse_hz, std::uint32_t seed
   return s;
 }
 
-ClipPtr make(std::string_view name) {
-  if (name == "click") return finish(name, tick(0.03, 2000, 160, 11), false);
-  if (name == "typing") return finish(name, tick(0.045, 3200, 120, 12), false);
+// Each sound: its name, its length (known before it is made, so a clip can
+// be listed and timed without making it), whether it loops, and how to make
+// it at that length.
+struct Recipe {
+  std::string_view name;
+  double seconds;
+  bool loop;
+  std::vector<float> (*make)(double seconds);
+};
 
-  if (name == "gunshot") {
-    auto s = buffer(0.25);
-    add_noise(s, 21, 1.0f);
-    low_pass(s, 3000);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const double t = t_of(i);
-      s[i] = static_cast<float>(s[i] * std::exp(-t * 22.0) +
-                                0.6 * std::exp(-t * 30.0) * std::sin(kTwoPi * 90 * t));
-    }
-    return finish(name, std::move(s), false);
-  }
-  if (name == "missile") {
-    auto s = buffer(1.2);
-    add_noise(s, 31, 1.0f);
-    low_pass(s, 1200);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const double t = t_of(i);
-      const double env = std::min(1.0, t * 20.0) * std::exp(-t * 2.0);
-      s[i] = static_cast<float>(env * (s[i] + 0.2 * std::sin(kTwoPi * (300 + 200 * t) * t)));
-    }
-    return finish(name, std::move(s), false);
-  }
-  if (name == "explosion") {
-    auto s = buffer(1.5);
-    add_noise(s, 41, 1.0f);
-    low_pass(s, 500);
-    low_pass(s, 900);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const double t = t_of(i);
-      const double env = std::min(1.0, t * 300.0) * std::exp(-t * 3.0);
-      s[i] = static_cast<float>(env * (s[i] + 0.5 * std::sin(kTwoPi * 45 * t)));
-    }
-    return finish(name, std::move(s), false);
-  }
-  if (name == "car_engine") return finish(name, engine_loop(55, 4, 51), true);
-  if (name == "idle_engine") return finish(name, engine_loop(30, 2, 52), true);
-  if (name == "win") return finish(name, jingle({523.25, 659.25, 783.99, 1046.5}, 0.15), false);
-  if (name == "lose") return finish(name, jingle({392.0, 349.23, 311.13, 261.63}, 0.25), false);
+constexpr Recipe kRecipes[] = {
+    {"click", 0.03, false, [](double d) { return tick(d, 2000, 160, 11); }},
+    {"typing", 0.045, false, [](double d) { return tick(d, 3200, 120, 12); }},
+    {"gunshot", 0.25, false,
+     [](double d) {
+       auto s = buffer(d);
+       add_noise(s, 21, 1.0f);
+       low_pass(s, 3000);
+       for (std::size_t i = 0; i < s.size(); ++i) {
+         const double t = t_of(i);
+         s[i] = static_cast<float>(s[i] * std::exp(-t * 22.0) +
+                                   0.6 * std::exp(-t * 30.0) * std::sin(kTwoPi * 90 * t));
+       }
+       return s;
+     }},
+    {"missile", 1.2, false,
+     [](double d) {
+       auto s = buffer(d);
+       add_noise(s, 31, 1.0f);
+       low_pass(s, 1200);
+       for (std::size_t i = 0; i < s.size(); ++i) {
+         const double t = t_of(i);
+         const double env = std::min(1.0, t * 20.0) * std::exp(-t * 2.0);
+         s[i] = static_cast<float>(env * (s[i] + 0.2 * std::sin(kTwoPi * (300 + 200 * t) * t)));
+       }
+       return s;
+     }},
+    {"explosion", 1.5, false,
+     [](double d) {
+       auto s = buffer(d);
+       add_noise(s, 41, 1.0f);
+       low_pass(s, 500);
+       low_pass(s, 900);
+       for (std::size_t i = 0; i < s.size(); ++i) {
+         const double t = t_of(i);
+         const double env = std::min(1.0, t * 300.0) * std::exp(-t * 3.0);
+         s[i] = static_cast<float>(env * (s[i] + 0.5 * std::sin(kTwoPi * 45 * t)));
+       }
+       return s;
+     }},
+    {"car_engine", 1.0, true, [](double d) { return engine_loop(d, 55, 4, 51); }},
+    {"idle_engine", 1.0, true, [](double d) { return engine_loop(d, 30, 2, 52); }},
+    // Four notes and 0.3 s of ring-out.
+    {"win", 0.15 * 4 + 0.3, false,
+     [](double d) {
+       return jingle(d, {523.25, 659.25, 783.99, 1046.5}, 0.15);
+     }},
+    {"lose", 0.25 * 4 + 0.3, false,
+     [](double d) {
+       return jingle(d, {392.0, 349.23, 311.13, 261.63}, 0.25);
+     }},
+    {"wind", 2.0, true,
+     [](double d) {
+       // Periodic filtered noise with one slow gust.
+       auto s = buffer(d);
+       add_noise(s, 61, 1.0f);
+       low_pass(s, 400, true);
+       low_pass(s, 700, true);
+       for (std::size_t i = 0; i < s.size(); ++i)
+         s[i] *= static_cast<float>(0.7 + 0.3 * std::sin(kTwoPi * 0.5 * t_of(i)));
+       return s;
+     }},
+    {"helicopter", 1.0, true,
+     [](double d) {
+       // Rotor thumps, 12 a second, on periodic noise, over exactly one second.
+       auto s = buffer(d);
+       add_noise(s, 71, 1.0f);
+       low_pass(s, 250, true);
+       for (std::size_t i = 0; i < s.size(); ++i) {
+         const double c = 0.5 - 0.5 * std::cos(kTwoPi * 12.0 * t_of(i));
+         const double thump = c * c * c * c;
+         s[i] = static_cast<float>(s[i] * (0.3 + thump) +
+                                   0.3 * thump * std::sin(kTwoPi * 60 * t_of(i)));
+       }
+       return s;
+     }},
+};
 
-  if (name == "wind") {
-    // Two seconds of periodic filtered noise with one slow gust.
-    auto s = buffer(2.0);
-    add_noise(s, 61, 1.0f);
-    low_pass(s, 400, true);
-    low_pass(s, 700, true);
-    for (std::size_t i = 0; i < s.size(); ++i)
-      s[i] *= static_cast<float>(0.7 + 0.3 * std::sin(kTwoPi * 0.5 * t_of(i)));
-    return finish(name, std::move(s), true);
-  }
-  if (name == "helicopter") {
-    // Rotor thumps, 12 a second, on periodic noise, over exactly one second.
-    auto s = buffer(1.0);
-    add_noise(s, 71, 1.0f);
-    low_pass(s, 250, true);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const double c = 0.5 - 0.5 * std::cos(kTwoPi * 12.0 * t_of(i));
-      const double thump = c * c * c * c;
-      s[i] =
-          static_cast<float>(s[i] * (0.3 + thump) + 0.3 * thump * std::sin(kTwoPi * 60 * t_of(i)));
-    }
-    return finish(name, std::move(s), true);
-  }
+const Recipe* recipe_of(std::string_view name) {
+  for (const Recipe& r : kRecipes)
+    if (r.name == name) return &r;
   return nullptr;
+}
+
+std::shared_ptr<AudioClip> clip_of(const Recipe& r) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(r.name);
+  clip->channels = 1;
+  clip->sample_rate = kRate;
+  return clip;
 }
 
 }  // namespace
@@ -203,7 +236,19 @@ std::span<const std::string_view> builtin_clip_names() {
 }
 
 ClipPtr synthesise_clip(std::string_view name) {
-  return make(name);
+  const Recipe* r = recipe_of(name);
+  if (!r) return nullptr;
+  auto clip = clip_of(*r);
+  clip->samples = finish(r->make(r->seconds), r->loop);
+  return clip;
+}
+
+ClipPtr builtin_clip_made_on_first_play(std::string_view name) {
+  const Recipe* r = recipe_of(name);
+  if (!r) return nullptr;
+  auto clip = clip_of(*r);
+  clip->set_maker(frames_of(r->seconds), [r] { return finish(r->make(r->seconds), r->loop); });
+  return clip;
 }
 
 }  // namespace engine

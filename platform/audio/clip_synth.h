@@ -18,5 +18,9 @@ namespace engine {
 std::span<const std::string_view> builtin_clip_names();
 // Makes the built-in sound `name`; null for a name that is not built in.
 ClipPtr synthesise_clip(std::string_view name);
+// The built-in sound `name` with its length known and its samples made when
+// it is first played aloud (AudioClip::make_samples): the same samples as
+// synthesise_clip. Null for a name that is not built in.
+ClipPtr builtin_clip_made_on_first_play(std::string_view name);
 
 }  // namespace engine

@@ -56,7 +56,8 @@ void mix_voices(std::span<Voice> voices, std::span<float> out, int channels, int
   for (Voice& v : voices) {
     if (!playable(v) || v.paused) continue;
     const double step = double(v.pitch) * v.clip->sample_rate / rate;
-    if (v.muted || v.volume <= 0 || step <= 0) {
+    // A sound not made yet (never played aloud) moves on in silence.
+    if (v.muted || v.volume <= 0 || step <= 0 || !v.clip->samples_made()) {
       move_on(v, step * double(frames));
       continue;
     }

@@ -23,6 +23,7 @@ void apply(Voice& v, const VoiceSettings& s) {
 
 VoiceId VoiceTable::start(ClipPtr clip, const VoiceSettings& settings) {
   if (!clip || clip->frames() == 0 || clip->sample_rate <= 0) return 0;
+  if (audible_) clip->make_samples();  // before the device thread can see it
   std::lock_guard lock(mutex_);
   Voice v;
   v.id = next_id_++;
@@ -31,6 +32,14 @@ VoiceId VoiceTable::start(ClipPtr clip, const VoiceSettings& settings) {
   apply(v, settings);
   voices_.push_back(std::move(v));
   return voices_.back().id;
+}
+
+void VoiceTable::set_audible(bool audible) {
+  std::lock_guard lock(mutex_);
+  audible_ = audible;
+  if (audible_)
+    for (Voice& v : voices_)
+      if (v.clip) v.clip->make_samples();
 }
 
 Voice* VoiceTable::find(VoiceId id) {
@@ -99,6 +108,10 @@ float VoiceTable::master_gain() const {
 
 void VoiceTable::render(std::span<float> out, int channels, int rate) {
   std::lock_guard lock(mutex_);
+  // Rendering is playing: a sound not made yet is made now. Under a device
+  // every clip was made before its voice started, so its thread never does.
+  for (Voice& v : voices_)
+    if (v.clip) v.clip->make_samples();
   mix_voices(voices_, out, channels, rate);
   if (master_gain_ != 1)
     for (float& s : out) s *= master_gain_;

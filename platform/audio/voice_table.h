@@ -27,6 +27,10 @@ class VoiceTable {
   // Starts `clip` from its beginning; 0 (and nothing starts) for a null or
   // empty clip.
   VoiceId start(ClipPtr clip, const VoiceSettings& settings);
+  // While audible (a sound device plays the table), a clip's samples are
+  // made before its voice starts; turning it on makes those of every voice
+  // already sounding. Call from the main thread while no device runs.
+  void set_audible(bool audible);
   // Changes a voice's settings; unknown or finished voices are ignored.
   void change(VoiceId id, const VoiceSettings& settings);
   void stop(VoiceId id);
@@ -44,7 +48,7 @@ class VoiceTable {
   float master_gain() const;
 
   // Mixes every voice into `out` (see mix_voices), scaled by the master
-  // gain, and drops finished ones.
+  // gain, and drops finished ones; a sound not made yet is made first.
   void render(std::span<float> out, int channels, int rate);
   // Moves every voice on by `seconds` without sound and drops finished ones.
   void advance(double seconds);
@@ -57,6 +61,7 @@ class VoiceTable {
   mutable std::mutex mutex_;
   float master_gain_ = 1;
   std::vector<Voice> voices_;
+  bool audible_ = false;
   VoiceId next_id_ = 1;
 };
 

@@ -21,9 +21,11 @@
 // delayed calls by name keep running until the object is removed.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/registry_types.h"
@@ -38,6 +40,7 @@ struct Collision;
 struct ParticleHit;
 class Routine;
 struct ComponentClass;
+class Component;
 
 // Which callbacks a class overrides, worked out at compile time so that the
 // engine only walks components that have something to do.
@@ -50,9 +53,22 @@ enum CallbackBits : std::uint32_t {
   kCallRootMotion = 1u << 3,
 };
 
+// Calls one per-frame callback on entries [begin, end) of an engine list,
+// all of one class, skipping gaps (null: a component that stopped being
+// live) and components not started yet. Made per class by CallbackRunner, so the call is direct and
+// the callback's body is inlined into the loop; the list is read by index, since a callback may add
+// to it.
+using CallbackRun = void (*)(std::vector<Component*>& list, std::size_t begin, std::size_t end);
+
 class Component : public Object {
  public:
   ~Component() override;
+
+  // Components are kept in pools by size, so that the components of a class
+  // made one after another lie next to each other and a walk over them runs
+  // through memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   GameObject& game_object() const { return *owner_; }
   Transform& transform() const;
@@ -106,9 +122,14 @@ class Component : public Object {
   friend class Engine;
   friend class Scheduler;
   friend class TemplatePool;
+  template <class>
+  friend struct CallbackRunner;
+  friend struct VirtualCallbackRunner;
 
   GameObject* owner_ = nullptr;
   const ComponentClass* class_ = nullptr;
+  // The runners of the per-frame, fixed-step and after-update lists.
+  const CallbackRun* runs_ = nullptr;
   std::uint32_t callbacks_ = 0;
   bool enabled_ = true;
   bool created_ = false;
@@ -133,5 +154,46 @@ constexpr std::uint32_t callback_bits_of() {
     bits |= kCallRootMotion;
   return bits;
 }
+
+// The runners of class T, whose objects are exactly of type T.
+template <class T>
+struct CallbackRunner {
+  template <int List>
+  static void run(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      // An entry is live while it is on the list (going dead clears it).
+      Component* c = list[i];
+      if (!c || !c->started_) continue;
+      T* t = static_cast<T*>(c);
+      if constexpr (List == 0) {
+        t->T::on_update();
+      } else if constexpr (List == 1) {
+        t->T::on_fixed_update();
+      } else {
+        t->T::on_late_update();
+      }
+    }
+  }
+  static constexpr CallbackRun runs[3] = {&run<0>, &run<1>, &run<2>};
+};
+
+// The runners for a component whose class is known only at run time.
+struct VirtualCallbackRunner {
+  template <int List>
+  static void run(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      Component* c = list[i];
+      if (!c || !c->started_) continue;
+      if constexpr (List == 0) {
+        c->on_update();
+      } else if constexpr (List == 1) {
+        c->on_fixed_update();
+      } else {
+        c->on_late_update();
+      }
+    }
+  }
+  static constexpr CallbackRun runs[3] = {&run<0>, &run<1>, &run<2>};
+};
 
 }  // namespace engine

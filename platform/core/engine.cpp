@@ -94,24 +94,58 @@ bool Engine::has_current() {
 
 // ---------------------------------------------------------------- frames
 
-void Engine::walk(int list, void (Component::*callback)()) {
+template <class F>
+void Engine::each_service(F phase) {
+  // A service may make another on first use while the list is walked (a
+  // widget that feeds the virtual input); the new one joins from the next
+  // phase, and the walk never touches a vector that has changed.
+  if (services_changed_ && service_walks_ == 0) {
+    service_walk_.clear();
+    for (const auto& s : services_) service_walk_.push_back(s.get());
+    services_changed_ = false;
+  }
+  ++service_walks_;
+  for (std::size_t i = 0; i < service_walk_.size(); ++i) phase(*service_walk_[i]);
+  --service_walks_;
+}
+
+void Engine::CallbackList::extend_runs(CallbackRun run, std::uint32_t at) {
+  if (!runs.empty() && runs.back().run == run && runs.back().end == at)
+    ++runs.back().end;
+  else
+    runs.push_back(ListRun{run, at, at + 1});
+}
+
+void Engine::CallbackList::append(Component& c, CallbackRun run) {
+  extend_runs(run, static_cast<std::uint32_t>(entries.size()));
+  entries.push_back(&c);
+}
+
+void Engine::walk(int list) {
   ++walking_;
-  auto& l = lists_[list];
-  const std::size_t n = l.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = l[i];
-    if (c && c->live_ && c->started_) (c->*callback)();
+  CallbackList& l = lists_[list];
+  // Entries and runs added during the walk wait for the next one.
+  const std::size_t n = l.entries.size();
+  const std::size_t runs = l.runs.size();
+  for (std::size_t r = 0; r < runs; ++r) {
+    const ListRun run = l.runs[r];
+    run.run(l.entries, run.begin, std::min<std::size_t>(run.end, n));
   }
   --walking_;
-  if (walking_ == 0 && list_dirty_[list]) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < l.size(); ++i) {
-      if (!l[i]) continue;
-      l[i]->list_index_[list] = static_cast<std::int32_t>(out);
-      l[out++] = l[i];
+  if (walking_ == 0 && l.dirty) {
+    // Closes the gaps in place; neighbours of one class that a removal
+    // brought together join one run.
+    std::uint32_t out = 0;
+    l.runs.clear();
+    for (std::size_t i = 0; i < l.entries.size(); ++i) {
+      Component* c = l.entries[i];
+      if (!c) continue;
+      c->list_index_[list] = static_cast<std::int32_t>(out);
+      l.extend_runs(c->runs_[list], out);
+      l.entries[out++] = c;
     }
-    l.resize(out);
-    list_dirty_[list] = false;
+    l.entries.resize(out);
+    l.dirty = false;
   }
 }
 
@@ -119,7 +153,7 @@ void Engine::step(float real_dt) {
   g_current = this;
   in_frame_ = true;
   const int steps = clock_.begin_frame(real_dt);
-  for (Subsystem* s : service_snapshot(ServicePhase::Input)) s->input(*this);
+  each_service([this](Subsystem& s) { s.input(*this); });
 
   auto run_starts = [this] {
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
@@ -135,20 +169,18 @@ void Engine::step(float real_dt) {
   run_starts();
   for (int i = 0; i < steps; ++i) {
     clock_.begin_fixed_step();
-    walk(kFixedList, &Component::on_fixed_update);
-    for (Subsystem* s : service_snapshot(ServicePhase::Fixed))
-      s->fixed_step(*this, Clock::kFixedStep);
+    walk(kFixedList);
+    each_service([this](Subsystem& s) { s.fixed_step(*this, Clock::kFixedStep); });
     clock_.end_fixed_step();
   }
   run_starts();
-  walk(kUpdateList, &Component::on_update);
+  walk(kUpdateList);
   scheduler_.run_due();
-  for (Subsystem* s : service_snapshot(ServicePhase::Animate))
-    s->animate(*this, clock_.delta_time());
-  walk(kLateList, &Component::on_late_update);
+  each_service([this](Subsystem& s) { s.animate(*this, clock_.delta_time()); });
+  walk(kLateList);
   flush_removals();
   process_loads();
-  for (Subsystem* s : service_snapshot(ServicePhase::Render)) s->render(*this);
+  each_service([this](Subsystem& s) { s.render(*this); });
   in_frame_ = false;
 }
 
@@ -166,8 +198,8 @@ void Engine::run_seconds(double seconds, float real_dt) {
 void Engine::add_to_lists(Component& c) {
   for (int l = 0; l < 3; ++l) {
     if (!(c.callbacks_ & kListBits[l]) || c.list_index_[l] >= 0) continue;
-    c.list_index_[l] = static_cast<std::int32_t>(lists_[l].size());
-    lists_[l].push_back(&c);
+    c.list_index_[l] = static_cast<std::int32_t>(lists_[l].entries.size());
+    lists_[l].append(c, c.runs_[l]);
   }
 }
 
@@ -178,8 +210,8 @@ void Engine::remove_from_lists(Component& c) {
     c.list_index_[l] = -1;
     // Left as a gap and compacted after the list's next walk, so removing
     // many components (a scene unload) stays linear.
-    lists_[l][i] = nullptr;
-    list_dirty_[l] = true;
+    lists_[l].entries[i] = nullptr;
+    lists_[l].dirty = true;
   }
 }
 
@@ -499,7 +531,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 }
 
 void Engine::unload_scene() {
-  for (Subsystem* s : service_snapshot(ServicePhase::Unload)) s->scene_unloading(*this);
+  each_service([this](Subsystem& s) { s.scene_unloading(*this); });
   flush_removals();
   std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
@@ -600,24 +632,13 @@ SettingsStore& Engine::settings() {
   return *settings_;
 }
 
-const std::vector<Subsystem*>& Engine::service_snapshot(ServicePhase phase) {
-  // A service may make another on first use while the list is walked (a
-  // widget that feeds the virtual input); the new one joins from the next
-  // phase, and the walk never touches a vector that has moved. Each phase
-  // has a list of its own (an operation run from the input phase may load a
-  // scene, which walks the services again), kept for its capacity.
-  std::vector<Subsystem*>& out = services_walked_[static_cast<int>(phase)];
-  out.clear();
-  for (const auto& s : services_) out.push_back(s.get());
-  return out;
-}
-
 Subsystem* Engine::add_service(std::type_index type, std::unique_ptr<Subsystem> service) {
   Subsystem* raw = service.get();
   service_index_[type] = raw;
   auto pos = std::upper_bound(services_.begin(), services_.end(), raw->order(),
                               [](int order, const auto& s) { return order < s->order(); });
   services_.insert(pos, std::move(service));
+  services_changed_ = true;
   return raw;
 }
 

@@ -171,28 +171,47 @@ class Engine {
   void unload_scene();
   std::string replace_scene(const std::string& name_or_path);
   void process_loads();
-  void walk(int list, void (Component::*callback)());
+  void walk(int list);
   void register_object(std::unique_ptr<GameObject> object);
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
-  enum class ServicePhase { Input, Fixed, Animate, Render, Unload, Count };
-  const std::vector<Subsystem*>& service_snapshot(ServicePhase phase);
+  // Runs `phase` on every service in order. A service made during the walk
+  // joins from the next walk; the walked list never moves meanwhile.
+  template <class F>
+  void each_service(F phase);
 
   Options options_;
   Clock clock_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  // Per-frame, fixed-step and after-update lists; removed entries are null
-  // until compacted after the walk.
-  std::vector<Component*> lists_[3];
-  bool list_dirty_[3] = {false, false, false};
+  // Per-frame, fixed-step and after-update lists, in the order components
+  // went live; removed entries are null until compacted after the walk.
+  // Neighbouring entries of one class form a run, called by that class's
+  // runner in one go (CallbackRun), so the order stays the list's order.
+  struct ListRun {
+    CallbackRun run;
+    std::uint32_t begin, end;
+  };
+  struct CallbackList {
+    std::vector<Component*> entries;
+    std::vector<ListRun> runs;
+    bool dirty = false;
+    void append(Component& c, CallbackRun run);
+    void extend_runs(CallbackRun run, std::uint32_t at);
+  };
+  CallbackList lists_[3];
   int walking_ = 0;
   std::vector<Handle> pending_start_;
   std::vector<Handle> removals_;
   std::vector<std::unique_ptr<Subsystem>> services_;
   std::unordered_map<std::type_index, Subsystem*> service_index_;
+  // The services as the walks see them: brought up to date when no walk
+  // runs, so that a frame makes no copy of the list.
+  std::vector<Subsystem*> service_walk_;
+  bool services_changed_ = false;
+  int service_walks_ = 0;  // walks running now (a load from a service nests one)
   std::vector<std::string> build_list_;
   std::string active_scene_;
   int active_scene_index_ = -1;
@@ -206,7 +225,6 @@ class Engine {
   // from inside them use lists of their own).
   std::vector<GameObject*> adopt_scratch_;
   std::vector<GameObject*> remove_scratch_;
-  std::vector<Subsystem*> services_walked_[static_cast<int>(ServicePhase::Count)];
   int adopt_depth_ = 0;
   int remove_depth_ = 0;
 };

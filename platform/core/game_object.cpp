@@ -113,11 +113,14 @@ Component* GameObject::get_component(std::string_view type_name) const {
 }
 
 Component* GameObject::attach_component(std::unique_ptr<Component> component,
-                                        const ComponentClass* cls, std::uint32_t callbacks) {
+                                        const ComponentClass* cls, std::uint32_t callbacks,
+                                        const CallbackRun* runs) {
   Component* c = component.get();
   c->owner_ = this;
   c->class_ = cls;
   c->callbacks_ = callbacks;
+  if (!runs && cls && cls->type == typeid(*c)) runs = cls->runs;
+  c->runs_ = runs ? runs : VirtualCallbackRunner::runs;
   components_.push_back(std::move(component));
   if (in_world_ && active_in_hierarchy_) {
     c->created_ = true;

@@ -88,9 +88,10 @@ class GameObject : public Object {
   bool in_world() const { return in_world_; }
 
   // Used by the registry and the loader to attach a component of a class
-  // known only at run time.
+  // known only at run time. `runs` are the callback runners of the
+  // component's exact class (CallbackRunner); null takes the class's own.
   Component* attach_component(std::unique_ptr<Component> component, const ComponentClass* cls,
-                              std::uint32_t callbacks);
+                              std::uint32_t callbacks, const CallbackRun* runs = nullptr);
 
  private:
   friend class Engine;
@@ -133,7 +134,7 @@ template <class T>
 T* GameObject::add_component() {
   static_assert(std::is_base_of_v<Component, T>);
   return static_cast<T*>(attach_component(std::make_unique<T>(), find_class_of_type(typeid(T)),
-                                          callback_bits_of<T>()));
+                                          callback_bits_of<T>(), CallbackRunner<T>::runs));
 }
 
 template <class T>

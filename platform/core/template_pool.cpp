@@ -92,10 +92,12 @@ void TemplatePool::reset_object(GameObject& o) {
     Component* comp = c.get();
     const ComponentClass* cls = comp->class_;
     const std::uint32_t callbacks = comp->callbacks_;
+    const CallbackRun* runs = comp->runs_;
     cls->remake(comp);
     comp->owner_ = &o;
     comp->class_ = cls;
     comp->callbacks_ = callbacks;
+    comp->runs_ = runs;
   }
   o.active_in_hierarchy_ = false;
   o.in_world_ = false;

@@ -53,6 +53,7 @@ struct ComponentClass {
   std::string name;
   std::type_index type{typeid(void)};
   std::uint32_t callbacks = 0;
+  const CallbackRun* runs = nullptr;  // CallbackRunner of the class
   std::function<std::unique_ptr<Component>()> make;
   // Returns a component of this class to the state `make` gives, in place
   // (with a fresh handle); the engine restores its owner. Used to recycle
@@ -151,6 +152,7 @@ class Registry {
     cls->name = name;
     cls->type = typeid(T);
     cls->callbacks = callback_bits_of<T>();
+    cls->runs = CallbackRunner<T>::runs;
     cls->make = [] { return std::unique_ptr<Component>(new T()); };
     cls->remake = [](Component* c) {
       T* t = static_cast<T*>(c);

@@ -106,25 +106,51 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* world) {
   const bool collide = collision_.enabled && world;
   const std::uint32_t mask = collision_.layer_mask();
 
-  for (std::size_t i = 0; i < particles_.size();) {
+  // Every particle moves first; their sweeps then go to the physics world
+  // in one batch. Each particle's motion and hit depend on it alone, so
+  // this is the same as moving and sweeping them one at a time.
+  const std::size_t n = particles_.size();
+  if (collide) {
+    sweeps_.resize(n);
+    sweep_hits_.resize(n);
+    sweep_found_.resize(n);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
     Particle& p = particles_[i];
     p.age += dt;
+    if (p.age >= p.lifetime) {
+      if (collide) sweeps_[i] = {p.position, p.position};  // dies of age; sweeps nothing
+      continue;
+    }
+    const Vec3 from = p.position;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    if (collide) sweeps_[i] = {from, p.position};
+  }
+  if (collide)
+    world->linecasts(std::span<const PhysicsWorld::Segment>(sweeps_.data(), n),
+                     std::span<RaycastHit>(sweep_hits_.data(), n),
+                     std::span<std::uint8_t>(sweep_found_.data(), n), mask);
+
+  // Deaths and hits in the order particles were visited one at a time: a
+  // dead particle's slot takes the last one, which is looked at next.
+  slot_origin_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) slot_origin_[i] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    const std::uint32_t at = slot_origin_[i];
     bool dies = p.age >= p.lifetime;
-    if (!dies) {
-      const Vec3 from = p.position;
-      p.velocity += gravity * dt;
-      p.position += p.velocity * dt;
-      RaycastHit hit;
-      if (collide && world->linecast(from, p.position, &hit, mask) && hit.game_object) {
-        group_for(*hit.game_object).events.push_back({hit.point, hit.normal, p.velocity});
-        dies = true;
-      }
+    if (!dies && collide && sweep_found_[at] && sweep_hits_[at].game_object) {
+      const RaycastHit& hit = sweep_hits_[at];
+      group_for(*hit.game_object).events.push_back({hit.point, hit.normal, p.velocity});
+      dies = true;
     }
     if (dies) {
       // Order among the living does not matter to anyone, and moving the
       // last one into the gap keeps removal constant-time.
       p = particles_.back();
       particles_.pop_back();
+      slot_origin_[i] = slot_origin_[particles_.size()];
     } else {
       ++i;
     }

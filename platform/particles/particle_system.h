@@ -29,10 +29,9 @@
 #include "platform/data/registry.h"
 #include "platform/particles/particle_hit.h"
 #include "platform/particles/particle_settings.h"
+#include "platform/physics/physics_world.h"
 
 namespace engine {
-
-class PhysicsWorld;
 
 struct Particle {
   Vec3 position{0};  // world space
@@ -105,6 +104,12 @@ class ParticleSystem : public Component {
   std::vector<HitGroup> hits_;
   std::size_t hit_count_ = 0;
   ParticleHit report_;
+  // Scratch of one step's sweeps, by particle index at the step's start,
+  // kept so that a steady run allocates nothing.
+  std::vector<PhysicsWorld::Segment> sweeps_;
+  std::vector<RaycastHit> sweep_hits_;
+  std::vector<std::uint8_t> sweep_found_;
+  std::vector<std::uint32_t> slot_origin_;  // particle slot -> index at the step's start
 };
 
 }  // namespace engine

@@ -648,6 +648,22 @@ struct PhysicsWorld::Impl {
     return p && !p->trigger && ((mask >> p->owner->layer()) & 1u);
   }
 
+  // Scratch of PhysicsWorld::linecasts, kept so that a steady run of
+  // particle sweeps allocates nothing.
+  struct SweepScratch {
+    struct Ray {
+      btVector3 from, to, lo, hi;
+      float reach;
+    };
+    std::vector<Ray> rays;
+    std::vector<const btBroadphaseProxy*> candidates;
+    std::vector<const btBroadphaseProxy*> near;  // those one segment's box meets
+    std::vector<std::uint32_t> stamp;            // per candidate: last segment tested + 1
+    std::vector<std::uint32_t> cell_start;       // grid cells as ranges of cell_items
+    std::vector<std::uint32_t> cell_items;       // candidate indices
+  };
+  SweepScratch sweeps;
+
   struct RayHit : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     int child = -1;
@@ -748,6 +764,156 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
                             std::uint32_t layer_mask) {
   const Vec3 d = to - from;
   return raycast(from, d, glm::length(d), hit, layer_mask);
+}
+
+void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
+                             std::span<std::uint8_t> found, std::uint32_t layer_mask) {
+  assert(hits.size() >= segments.size() && found.size() >= segments.size());
+  Impl::SweepScratch& k = impl_->sweeps;
+  k.rays.clear();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  bool any = false;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    found[i] = 0;
+    // The segment exactly as linecast and raycast make it.
+    const Vec3 d = segments[i].to - segments[i].from;
+    const float len = glm::length(d);
+    Impl::SweepScratch::Ray r{};
+    r.reach = 0;
+    if (len > 0 && std::isfinite(len)) {
+      r.reach = std::min(len, 1.0e5f);
+      r.from = to_bt(segments[i].from);
+      r.to = to_bt(segments[i].from + d / len * r.reach);
+      r.lo = r.from;
+      r.lo.setMin(r.to);
+      r.hi = r.from;
+      r.hi.setMax(r.to);
+      lo.setMin(r.lo);
+      hi.setMax(r.hi);
+      any = true;
+    }
+    k.rays.push_back(r);
+  }
+  if (!any) return;
+
+  // Everything that may be hit anywhere along the segments.
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*>* out;
+    std::uint32_t mask;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (Impl::cast_may_hit(proxy, mask)) out->push_back(proxy);
+      return true;
+    }
+  } collect;
+  k.candidates.clear();
+  collect.out = &k.candidates;
+  collect.mask = layer_mask;
+  impl_->broadphase.aabbTest(lo, hi, collect);
+  if (k.candidates.empty()) return;
+  k.stamp.assign(k.candidates.size(), 0);
+
+  // A grid over the part of the segments' box where candidates lie lists
+  // the candidates that overlap each cell; a short segment then looks at
+  // one or two cells. Segments that flew far from everything (a particle
+  // that left the room) stretch nothing and are dropped at once.
+  btVector3 near_lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near_hi = -near_lo;
+  for (const btBroadphaseProxy* p : k.candidates) {
+    near_lo.setMin(p->m_aabbMin);
+    near_hi.setMax(p->m_aabbMax);
+  }
+  lo.setMax(near_lo);
+  hi.setMin(near_hi);
+  constexpr int kCells = 12;
+  const btVector3 extent = hi - lo;
+  btVector3 inv;
+  for (int a = 0; a < 3; ++a)
+    inv[a] = extent[a] > btScalar(1e-6) ? btScalar(kCells) / extent[a] : btScalar(0);
+  auto cell_range = [&](const btVector3& mn, const btVector3& mx, int* c0, int* c1) {
+    for (int a = 0; a < 3; ++a) {
+      // Clamped while still a float, so that a huge box cannot overflow.
+      const btScalar last = btScalar(kCells - 1);
+      c0[a] = static_cast<int>(std::clamp((mn[a] - lo[a]) * inv[a], btScalar(0), last));
+      c1[a] = static_cast<int>(std::clamp((mx[a] - lo[a]) * inv[a], btScalar(0), last));
+    }
+  };
+  auto cell_index = [](int x, int y, int z) { return (x * kCells + y) * kCells + z; };
+  k.cell_start.assign(kCells * kCells * kCells + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      // Counts (each cell's in the entry after it) to starts.
+      for (std::size_t c = 1; c < k.cell_start.size(); ++c) k.cell_start[c] += k.cell_start[c - 1];
+      k.cell_items.resize(k.cell_start.back());
+    }
+    for (std::size_t ci = 0; ci < k.candidates.size(); ++ci) {
+      int c0[3], c1[3];
+      cell_range(k.candidates[ci]->m_aabbMin, k.candidates[ci]->m_aabbMax, c0, c1);
+      for (int x = c0[0]; x <= c1[0]; ++x)
+        for (int y = c0[1]; y <= c1[1]; ++y)
+          for (int z = c0[2]; z <= c1[2]; ++z) {
+            const int cell = cell_index(x, y, z);
+            if (pass == 0)
+              ++k.cell_start[cell + 1];
+            else
+              k.cell_items[k.cell_start[cell]++] = static_cast<std::uint32_t>(ci);
+          }
+    }
+  }
+  // The fill pass moved each start to the next cell's start; shift back.
+  for (int cell = kCells * kCells * kCells; cell > 0; --cell)
+    k.cell_start[cell] = k.cell_start[cell - 1];
+  k.cell_start[0] = 0;
+
+  // A little slack on the boxes, so a hit on a box's very face is not lost
+  // to rounding.
+  const btScalar slack = btScalar(1e-4);
+  for (std::size_t i = 0; i < k.rays.size(); ++i) {
+    const Impl::SweepScratch::Ray& r = k.rays[i];
+    if (!(r.reach > 0)) continue;
+    if (r.lo.x() > hi.x() + slack || r.hi.x() < lo.x() - slack || r.lo.y() > hi.y() + slack ||
+        r.hi.y() < lo.y() - slack || r.lo.z() > hi.z() + slack || r.hi.z() < lo.z() - slack)
+      continue;
+    // The candidates whose boxes the segment's box meets; most segments of
+    // a particle system meet none and cost no cast at all.
+    k.near.clear();
+    int c0[3], c1[3];
+    cell_range(r.lo, r.hi, c0, c1);
+    const auto mark = static_cast<std::uint32_t>(i + 1);
+    for (int x = c0[0]; x <= c1[0]; ++x)
+      for (int y = c0[1]; y <= c1[1]; ++y)
+        for (int z = c0[2]; z <= c1[2]; ++z) {
+          const int cell = cell_index(x, y, z);
+          for (std::uint32_t j = k.cell_start[cell]; j < k.cell_start[cell + 1]; ++j) {
+            const std::uint32_t ci = k.cell_items[j];
+            if (k.stamp[ci] == mark) continue;
+            k.stamp[ci] = mark;
+            const btBroadphaseProxy* p = k.candidates[ci];
+            if (r.lo.x() > p->m_aabbMax.x() + slack || r.hi.x() < p->m_aabbMin.x() - slack ||
+                r.lo.y() > p->m_aabbMax.y() + slack || r.hi.y() < p->m_aabbMin.y() - slack ||
+                r.lo.z() > p->m_aabbMax.z() + slack || r.hi.z() < p->m_aabbMin.z() - slack)
+              continue;
+            k.near.push_back(p);
+          }
+        }
+    if (k.near.empty()) continue;
+    Impl::RayHit cb(r.from, r.to);
+    cb.mask = layer_mask;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform from_t, to_t;
+    from_t.setIdentity();
+    from_t.setOrigin(r.from);
+    to_t.setIdentity();
+    to_t.setOrigin(r.to);
+    for (const btBroadphaseProxy* p : k.near) {
+      if (cb.m_closestHitFraction == btScalar(0)) break;
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      btCollisionWorld::rayTestSingle(from_t, to_t, o, o->getCollisionShape(),
+                                      o->getWorldTransform(), cb);
+    }
+    if (!cb.hasHit()) continue;
+    Impl::fill_hit(&hits[i], *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
+                   cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * r.reach);
+    found[i] = 1;
+  }
 }
 
 bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,

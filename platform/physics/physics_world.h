@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/core/subsystem.h"
 #include "platform/math/rotation.h"
@@ -87,6 +88,16 @@ class PhysicsWorld : public Subsystem {
   bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit* hit,
                std::uint32_t layer_mask = ~0u);
   bool linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, std::uint32_t layer_mask = ~0u);
+  // Many line casts at once (a particle system's sweeps in one step): for
+  // each segment, found[i] and hits[i] are what linecast(from, to, ...) gives.
+  // One broadphase query covers them all and each segment is tested only
+  // against the colliders near it, so many short segments cost far less than
+  // one cast each. `hits` and `found` hold at least one entry per segment.
+  struct Segment {
+    Vec3 from{0}, to{0};
+  };
+  void linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
+                 std::span<std::uint8_t> found, std::uint32_t layer_mask = ~0u);
   // A sphere of `radius` moved from `origin` along `direction`; the hit's
   // distance is how far the sphere's centre travelled.
   bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,

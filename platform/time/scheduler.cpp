@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
@@ -26,7 +27,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Scheduler::Scheduler(const Clock& clock) : clock_(clock) {
+Scheduler::Scheduler(const Clock& clock) : clock_(clock), wheel_(kBuckets), nodes_(1) {
   slots_.resize(1);  // slot 0 is never used
 }
 
@@ -50,28 +51,89 @@ std::uint32_t Scheduler::add_payload(Timed t) {
   return index;
 }
 
+std::int64_t Scheduler::tick_of(double due) {
+  return static_cast<std::int64_t>(std::floor(due * kTicksPerSecond));
+}
+
+void Scheduler::push_entry(const Entry& e) {
+  // A time already behind the wheel (a delay of 0 after the cursor moved
+  // on) sorts into the first bucket by its own due time.
+  const std::int64_t tick = std::max(tick_of(e.due), cursor_);
+  if (tick - cursor_ >= kBuckets) {
+    overflow_.push_back(e);
+    std::push_heap(overflow_.begin(), overflow_.end(), Later{});
+    return;
+  }
+  std::uint32_t n = free_nodes_;
+  if (n) {
+    free_nodes_ = nodes_[n].next;
+  } else {
+    n = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.emplace_back();
+  }
+  nodes_[n] = Node{e, 0};
+  Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
+  if (b.tail)
+    nodes_[b.tail].next = n;
+  else
+    b.head = n;
+  b.tail = n;
+  ++wheel_count_;
+}
+
 void Scheduler::push(Timed t) {
   const double due = t.due;
   const std::uint64_t seq = t.seq;
-  heap_.push_back(Entry{due, seq, add_payload(std::move(t))});
-  std::push_heap(heap_.begin(), heap_.end(), Later{});
+  push_entry(Entry{due, seq, add_payload(std::move(t)), 0});
+}
+
+Scheduler::Entry Scheduler::routine_entry(double due, std::uint32_t slot) {
+  return Entry{due, seq_++, slot, slots_[slot].generation};
 }
 
 void Scheduler::schedule_call(Component& owner, const Operation& op, Arg arg, double delay) {
-  push(Timed{clock_.time() + std::max(delay, 0.0), seq_++, Kind::Call, owner.handle(), 0, 0, &op,
+  push(Timed{clock_.time() + std::max(delay, 0.0), seq_++, Kind::Call, owner.handle(), &op,
              std::move(arg), false});
 }
 
 void Scheduler::schedule_removal(Handle object, double delay) {
-  push(Timed{clock_.time() + std::max(delay, 0.0),
-             seq_++,
-             Kind::Removal,
-             object,
-             0,
-             0,
-             nullptr,
-             {},
-             false});
+  push(Timed{
+      clock_.time() + std::max(delay, 0.0), seq_++, Kind::Removal, object, nullptr, {}, false});
+}
+
+void Scheduler::take_from_overflow() {
+  while (!overflow_.empty() && tick_of(overflow_.front().due) - cursor_ < kBuckets) {
+    std::pop_heap(overflow_.begin(), overflow_.end(), Later{});
+    const Entry e = overflow_.back();
+    overflow_.pop_back();
+    push_entry(e);
+  }
+}
+
+void Scheduler::take_bucket(std::int64_t tick, double limit) {
+  Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
+  if (!b.head) return;
+  const std::size_t start = ready_.size();
+  for (std::uint32_t n = b.head; n;) {
+    ready_.push_back(nodes_[n].entry);
+    const std::uint32_t next = nodes_[n].next;
+    nodes_[n].next = free_nodes_;
+    free_nodes_ = n;
+    n = next;
+    --wheel_count_;
+  }
+  b = Bucket{};
+  // Entries mostly arrive in order (the same delay from the same moment), so
+  // a bucket needs sorting only now and then.
+  auto earlier = [](const Entry& x, const Entry& y) { return Later{}(y, x); };
+  const auto first = ready_.begin() + static_cast<std::ptrdiff_t>(start);
+  if (!std::is_sorted(first, ready_.end(), earlier)) std::sort(first, ready_.end(), earlier);
+  if (ready_.back().due <= limit) return;
+  // The part not due yet goes back, in order.
+  const auto split = std::upper_bound(first, ready_.end(), limit,
+                                      [](double lim, const Entry& e) { return lim < e.due; });
+  for (auto it = split; it != ready_.end(); ++it) push_entry(*it);
+  ready_.erase(split, ready_.end());
 }
 
 void Scheduler::cancel_calls(Handle owner, std::string_view name) {
@@ -141,7 +203,7 @@ void Scheduler::free_slot(std::uint32_t slot) {
   s.condition = nullptr;
   s.untimed_wait = false;
   s.stop_requested = false;
-  ++s.generation;
+  if (++s.generation == 0) s.generation = 1;  // 0 marks a payload entry
   free_slots_.push_back(slot);
   --live_routines_;
 }
@@ -165,15 +227,7 @@ void Scheduler::wait(std::uint32_t slot, WaitAwaiter& how) {
   s.wait_kind = how.kind;
   switch (how.kind) {
     case WaitKind::ScaledSeconds:
-      push(Timed{clock_.time() + std::max(how.seconds, 0.0),
-                 seq_++,
-                 Kind::Routine,
-                 {},
-                 slot,
-                 s.generation,
-                 nullptr,
-                 {},
-                 false});
+      push_entry(routine_entry(clock_.time() + std::max(how.seconds, 0.0), slot));
       return;
     case WaitKind::RealSeconds:
       s.real_due = clock_.real_time() + std::max(how.seconds, 0.0);
@@ -220,12 +274,26 @@ void Scheduler::run_due() {
   const double now = clock_.time();
   const double real_now = clock_.real_time();
   const std::uint64_t frame = clock_.frame_count();
+  const double limit = now + kDueTolerance;
   ready_.clear();
-  while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    ready_.push_back(heap_.back().payload);
-    heap_.pop_back();
+  // Buckets wholly before the limit's tick are due in full; the limit's own
+  // bucket in part. Stretches of empty wheel are skipped in one move.
+  const std::int64_t last = tick_of(limit);
+  while (cursor_ < last) {
+    if (wheel_count_ == 0) {
+      const std::int64_t next =
+          overflow_.empty() ? last : std::min(last, tick_of(overflow_.front().due));
+      if (next > cursor_) {
+        cursor_ = next;
+        take_from_overflow();
+        continue;
+      }
+    }
+    take_bucket(cursor_, limit);
+    ++cursor_;
+    take_from_overflow();
   }
+  take_bucket(cursor_, limit);
   // Untimed waits that end now join the run as if due at this moment.
   for (std::size_t i = 0; i < untimed_.size();) {
     const std::uint32_t slot = untimed_[i];
@@ -249,8 +317,7 @@ void Scheduler::run_due() {
     if (ends) {
       s.untimed_wait = false;
       s.condition = nullptr;
-      ready_.push_back(add_payload(
-          Timed{now, seq_++, Kind::Routine, {}, slot, s.generation, nullptr, {}, false}));
+      ready_.push_back(routine_entry(now, slot));
       untimed_[i] = untimed_.back();
       untimed_.pop_back();
     } else {
@@ -261,17 +328,21 @@ void Scheduler::run_due() {
   // them, so the list is already in the order the times fell due.
 
   for (std::size_t i = 0; i < ready_.size(); ++i) {
+    const Entry e = ready_[i];
+    if (e.generation != 0) {
+      resume(e.ref, e.generation);
+      continue;
+    }
     // Take what is needed and free the payload first: the call may schedule
     // more (growing the pool) or cancel calls still waiting in this list.
-    Timed& t = payloads_[ready_[i]];
+    Timed& t = payloads_[e.ref];
     const Kind kind = t.kind;
     const bool cancelled = t.cancelled;
     const Handle target = t.target;
-    const std::uint32_t slot = t.slot, generation = t.generation;
     const Operation* op = t.op;
     Arg arg = std::move(t.arg);
-    payload_used_[ready_[i]] = false;
-    free_payloads_.push_back(ready_[i]);
+    payload_used_[e.ref] = false;
+    free_payloads_.push_back(e.ref);
     if (cancelled) continue;
     switch (kind) {
       case Kind::Call:
@@ -280,9 +351,6 @@ void Scheduler::run_due() {
         break;
       case Kind::Removal:
         if (remove_) remove_(target);
-        break;
-      case Kind::Routine:
-        resume(slot, generation);
         break;
     }
   }

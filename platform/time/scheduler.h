@@ -50,14 +50,13 @@ class Scheduler {
   void wait(std::uint32_t slot, WaitAwaiter& how);
 
  private:
-  enum class Kind : std::uint8_t { Call, Removal, Routine };
+  enum class Kind : std::uint8_t { Call, Removal };
+  // A delayed call or removal, resolved when it was scheduled.
   struct Timed {
     double due;
     std::uint64_t seq;
     Kind kind;
-    Handle target;             // the component, or the object to remove
-    std::uint32_t slot;        // routine slot
-    std::uint32_t generation;  // routine slot generation
+    Handle target;  // the component, or the object to remove
     const Operation* op;
     Arg arg;
     bool cancelled;
@@ -78,29 +77,54 @@ class Scheduler {
     bool running = false;         // being resumed now (maybe below another routine)
     bool stop_requested = false;  // stopped from inside itself; freed when it suspends
   };
-  // The heap orders small plain entries; what is due lives in a pool, so
-  // that keeping the heap in order never moves strings or variants.
+  // What the calendar orders: small plain records. A call's or removal's
+  // details (the argument among them) stay in the payload pool, so sorting
+  // never moves a string or a variant; a routine needs only its slot.
   struct Entry {
     double due;
     std::uint64_t seq;
-    std::uint32_t payload;
+    std::uint32_t ref;         // payload index, or routine slot
+    std::uint32_t generation;  // routine slot generation; 0 for a payload
   };
+  // Due times fall into buckets 1/kTicksPerSecond wide; the wheel holds the
+  // kBuckets ticks from cursor_ on, each bucket a list in the order entries
+  // came (sorted by due time and sequence when it runs). Later entries wait
+  // in a min-heap until the wheel reaches them.
+  static constexpr double kTicksPerSecond = 64;
+  static constexpr std::int64_t kBuckets = 1024;
   struct Later {  // a type, not a function pointer, so the heap code inlines it
     bool operator()(const Entry& a, const Entry& b) const {
       return a.due != b.due ? a.due > b.due : a.seq > b.seq;
     }
   };
+  struct Node {
+    Entry entry;
+    std::uint32_t next;  // node index, 0 for none
+  };
+  struct Bucket {
+    std::uint32_t head = 0, tail = 0;  // node indices, 0 for none
+  };
+  static std::int64_t tick_of(double due);
+  void push_entry(const Entry& e);
+  void take_bucket(std::int64_t tick, double limit);
+  void take_from_overflow();
   void push(Timed t);
   std::uint32_t add_payload(Timed t);
+  Entry routine_entry(double due, std::uint32_t slot);
   void resume(std::uint32_t slot, std::uint32_t generation);
   void free_slot(std::uint32_t slot);
 
   const Clock& clock_;
-  std::vector<Entry> heap_;      // min-heap on (due, seq)
-  std::vector<Timed> payloads_;  // what the entries refer to
+  std::vector<Bucket> wheel_;     // kBuckets buckets, by tick modulo kBuckets
+  std::vector<Node> nodes_;       // node 0 is never used
+  std::uint32_t free_nodes_ = 0;  // list of unused nodes through `next`
+  std::int64_t cursor_ = 0;       // first tick the wheel holds
+  std::size_t wheel_count_ = 0;   // entries in the wheel
+  std::vector<Entry> overflow_;   // min-heap on (due, seq), beyond the wheel
+  std::vector<Timed> payloads_;   // what call and removal entries refer to
   std::vector<bool> payload_used_;
   std::vector<std::uint32_t> free_payloads_;
-  std::vector<std::uint32_t> ready_;  // payloads this frame's phase runs, in due order
+  std::vector<Entry> ready_;  // what this frame's phase runs, in due order
   std::vector<RoutineSlot> slots_;
   std::vector<std::uint32_t> free_slots_;
   std::vector<std::uint32_t> untimed_;  // slots with an untimed wait

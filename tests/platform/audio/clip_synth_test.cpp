@@ -1,6 +1,9 @@
-// The built-in sounds: all there, audible, short, and the loops seamless.
+// The built-in sounds: all there, audible, short, made when first played
+// aloud, and the loops seamless.
 
 #include "platform/audio/clip_synth.h"
+
+#include "platform/audio/voice_table.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,29 @@ TEST(ClipSynth, EveryGameSoundIsBuiltAudibleShortAndRepeatable) {
     EXPECT_EQ(synthesise_clip(n)->samples, c->samples) << n;  // the same every run
   }
   EXPECT_EQ(synthesise_clip("cowbell"), nullptr);
+}
+
+// A sound made on first play has its length from the start and, once made,
+// the very samples of one made at once; the voice table makes it only while
+// a device plays, so a silent run never does.
+TEST(ClipSynth, SoundsMadeOnFirstPlayAreTheSameAndSilentRunsMakeNone) {
+  for (std::string_view n : builtin_clip_names()) {
+    ClipPtr lazy = builtin_clip_made_on_first_play(n);
+    ClipPtr made = synthesise_clip(n);
+    ASSERT_NE(lazy, nullptr) << n;
+    EXPECT_FALSE(lazy->samples_made()) << n;
+    EXPECT_EQ(lazy->frames(), made->frames()) << n;
+    VoiceTable silent;
+    EXPECT_NE(silent.start(lazy, {}), 0u) << n;
+    EXPECT_FALSE(lazy->samples_made()) << n;
+    VoiceTable aloud;
+    aloud.set_audible(true);
+    aloud.start(lazy, {});
+    EXPECT_TRUE(lazy->samples_made()) << n;
+    EXPECT_EQ(lazy->samples, made->samples) << n;
+    EXPECT_EQ(lazy->frames(), made->frames()) << n;
+  }
+  EXPECT_EQ(builtin_clip_made_on_first_play("cowbell"), nullptr);
 }
 
 TEST(ClipSynth, LoopsJoinTheirEndToTheirStart) {

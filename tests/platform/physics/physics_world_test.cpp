@@ -208,6 +208,60 @@ TEST_F(PhysicsTest, CastsHonourMasksAndIgnoreTriggers) {
   EXPECT_FALSE(world().raycast(Vec3(0, 0, 0), Vec3(0), 100, &hit));
 }
 
+// The batch of line casts gives, segment by segment, exactly what one line
+// cast each gives: a room of walls and crates (a trigger and a masked-out
+// layer among them), and short and long segments in every direction,
+// starting inside, on and outside the boxes.
+TEST_F(PhysicsTest, BatchLineCastsMatchOneCastEach) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 at(0), size(13);
+      at[axis] = side * 6.5f;
+      size[axis] = 1;
+      box("Wall", at, size);
+    }
+  std::uint32_t state = 12345;
+  auto uniform = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 30; ++i)
+    box("Crate" + std::to_string(i), Vec3(uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)),
+        Vec3(uniform(0.2f, 1.5f)), i == 7);
+  box("Masked", Vec3(1, 1, 1), Vec3(2)).set_layer(5);
+  world().sync_transforms();
+
+  std::vector<PhysicsWorld::Segment> segments;
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 from(uniform(-7, 7), uniform(-7, 7), uniform(-7, 7));
+    const float reach = i % 10 == 0 ? 15.0f : 0.3f;
+    const Vec3 d(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+    segments.push_back({from, from + d * reach});
+  }
+  segments.push_back({Vec3(0, 0, 0), Vec3(0, 0, 0)});  // zero length: hits nothing
+  segments.push_back({Vec3(0, 0, -5.9f), Vec3(0, 0, -6.1f)});
+  for (std::uint32_t mask : {~0u, ~(1u << 5)}) {
+    SCOPED_TRACE(mask);
+    std::vector<RaycastHit> hits(segments.size());
+    std::vector<std::uint8_t> found(segments.size(), 7);
+    world().linecasts(segments, hits, found, mask);
+    int hit_count = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      RaycastHit one;
+      const bool single = world().linecast(segments[i].from, segments[i].to, &one, mask);
+      ASSERT_EQ(found[i] != 0, single) << i;
+      if (!single) continue;
+      ++hit_count;
+      EXPECT_EQ(hits[i].collider, one.collider) << i;
+      EXPECT_EQ(hits[i].game_object, one.game_object) << i;
+      EXPECT_EQ(std::memcmp(&hits[i].point, &one.point, sizeof(Vec3)), 0) << i;
+      EXPECT_EQ(std::memcmp(&hits[i].normal, &one.normal, sizeof(Vec3)), 0) << i;
+      EXPECT_EQ(hits[i].distance, one.distance) << i;
+    }
+    EXPECT_GT(hit_count, 100);
+  }
+}
+
 // A mass-1 bullet with an impulse of 80 crosses 1.6 units per step: far more
 // than the 0.5-unit target it is aimed at 30 units away.
 struct ProjectileCase {

@@ -86,6 +86,38 @@ TEST_F(ClockTest, DelayedCallsRunInDueOrder) {
   EXPECT_NEAR(t.calls[2].second, 0.3, 1e-6);
 }
 
+// Equal due times run in the order they were scheduled, whatever the delay
+// and whenever it was asked for: calls and routines alike, and also when the
+// time lies far ahead (beyond a minute) or falls inside one frame.
+TEST_F(ClockTest, EqualDueTimesRunInTheOrderScheduled) {
+  Ticker& t = ticker();
+  using Calls = std::vector<std::pair<std::string, double>>;
+  auto waiter = [](Calls& out, double seconds, std::string name) -> Routine {
+    co_await wait_seconds(seconds);
+    out.emplace_back(name, Time::time());
+  };
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : t.calls) out.push_back(c.first);
+    t.calls.clear();
+    return out;
+  };
+  // Frames of 0.125 s keep every sum exact, so the due times are equal.
+  t.invoke("B", 100.0f);                         // due at 100
+  t.start_routine(waiter(t.calls, 100, "r1"));   // due at 100, after that B
+  t.invoke("A", 0.5f);                           // due at 0.5
+  engine().run_frames(2, 0.125f);                // now 0.25
+  t.start_routine(waiter(t.calls, 0.25, "r2"));  // due at 0.5, after A
+  t.invoke("B", 0.25f);                          // due at 0.5, after r2
+  t.invoke("A", 0.125f);                         // due at 0.375, before them all
+  engine().run_frames(8, 0.125f);                // now 1.25
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "A", "r2", "B"}));
+  t.invoke("A", 98.75f);  // due at 100, after r1
+  t.start_routine(waiter(t.calls, 98.75, "r3"));
+  engine().run_seconds(99, 0.125f);  // now 100.25
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "r1", "A", "r3"}));
+}
+
 TEST_F(ClockTest, RemovedOwnerDropsItsCalls) {
   Ticker& t = ticker();
   t.invoke("A", 0.1f);
