@@ -219,6 +219,23 @@ TEST_F(RunnerInspectTest, ParticlesGrowWhilePlaying) {
   EXPECT_GT(lines[1]["count"].get<int>(), lines[0]["count"].get<int>());
 }
 
+// A store folder given on purpose is used and kept; without one the run's
+// own temporary folder leaves the player's store alone.
+TEST_F(RunnerInspectTest, AGivenDataFolderIsPlayedOnAndKept) {
+  engine::testing::TempDir data;
+  for (int round = 0; round < 2; ++round) {
+    std::ostringstream out;
+    ScenarioRunner runner({dir_.path(), std::nullopt, data.path()}, out);
+    const std::string steps =
+        round == 0 ? R"([{"set_keys": {"Cash": 70}}])" : R"([{"print": {"key": "Cash"}}])";
+    ASSERT_EQ(runner.run(Json::parse(R"({"scene": "Yard", "steps": )" + steps + "}")), "");
+    if (round == 1) {
+      EXPECT_EQ(Json::parse(out.str())["value"], 70);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(data.path()));
+}
+
 // The list names every kind the runner takes, with the keys it checks, so
 // that the list and the runner cannot disagree.
 TEST(RunnerListTest, ListsEveryStepAndPrintedValueWithItsKeys) {
