@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/host/host_bridge.h"
+#include "tests/app/run_and_read.h"
 #include "tests/support/engine_fixture.h"
 
 namespace app {
@@ -67,14 +68,9 @@ class RunnerInspectTest : public ::testing::Test {
     engine::Log::set_echo(true);
   }
   std::string run(const std::string& steps) {
-    std::ostringstream out;
-    ScenarioRunner runner({dir_.path(), std::nullopt}, out);
-    const std::string error =
-        runner.run(Json::parse(R"({"scene": "Yard", "steps": [)" + steps + "]}"));
-    lines.clear();
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-    return error;
+    return testing::run_and_read({dir_.path(), std::nullopt},
+                                 Json::parse(R"({"scene": "Yard", "steps": [)" + steps + "]}"),
+                                 lines);
   }
 
   engine::testing::TempDir dir_;
