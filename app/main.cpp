@@ -9,8 +9,11 @@
 //       writes what the last one drew as a PNG and exits. --sound plays
 //       through the sound device; without it the game is silent (a window
 //       plays sound unless --silent).
-//   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]
-//       The scenario runner (see app/scenario_runner.h and the README).
+//   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
+//       The scenario runner (see app/scenario_runner.h and the README). Its
+//       store is a temporary folder of its own unless --data-dir names one.
+//   mission_game run-script --list
+//       Every step and printed value of the runner, with the keys it takes.
 
 #include <chrono>
 #include <cstdlib>
@@ -39,7 +42,9 @@ int usage() {
                "                    [--seconds N] [--dt S] [--paced] [--sound|--silent] "
                "[--scene NAME]\n"
                "                    [--assets DIR] [--data-dir DIR]\n"
-               "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n";
+               "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
+               "                    [--data-dir DIR]\n"
+               "       mission_game run-script --list\n";
   return 2;
 }
 
@@ -165,9 +170,15 @@ int main(int argc, char** argv) {
     return usage();
   }
 
+  if (script && *script == "--list") {
+    app::ScenarioRunner::list(std::cout);
+    return 0;
+  }
   if (script) {
     engine::Log::set_echo(false);  // the runner prints only what the script asks
-    app::ScenarioRunner runner({assets, scene}, std::cout);
+    std::optional<std::filesystem::path> script_data;
+    if (!data_dir.empty()) script_data = data_dir;  // only when asked for
+    app::ScenarioRunner runner({assets, scene, script_data}, std::cout);
     const std::string error = runner.run_file(*script);
     if (!error.empty()) {
       std::cerr << "mission_game: " << *script << ": " << error << '\n';

@@ -9,16 +9,20 @@
 #include <set>
 #include <sstream>
 
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/prefab.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings_store.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/host_bridge.h"
 #include "platform/input/virtual_input.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/fade_layer.h"
 #include "platform/ui/widget_driver.h"
 
 namespace app {
@@ -43,7 +47,7 @@ using KeyLists = std::map<std::string, std::set<std::string>>;
 const KeyLists& step_options() {
   static const KeyLists k = {{"set_keys", {}},
                              {"platform", {}},
-                             {"load", {}},
+                             {"load", {"expect_error"}},
                              {"frames", {"dt"}},
                              {"seconds", {"dt"}},
                              {"time_scale", {}},
@@ -55,7 +59,7 @@ const KeyLists& step_options() {
                              {"release", {}},
                              {"press", {}},
                              {"move", {"position"}},
-                             {"call", {"component", "op", "arg"}},
+                             {"call", {"component", "op", "arg", "print"}},
                              {"message", {"op", "arg"}},
                              {"host", {}},
                              {"set", {"component", "name", "value"}},
@@ -64,6 +68,12 @@ const KeyLists& step_options() {
                              {"touch", {"finger"}},
                              {"lift", {}},
                              {"wait_until", {"timeout", "dt"}},
+                             {"activate", {}},
+                             {"deactivate", {}},
+                             {"place", {"position", "rotation", "local"}},
+                             {"spawn", {"position", "rotation", "parent", "name"}},
+                             {"clear_log", {}},
+                             {"clear_host", {}},
                              {"print", {}}};
   return k;
 }
@@ -80,7 +90,15 @@ const KeyLists& print_options() {
                              {"host", {}},
                              {"saved", {}},
                              {"transform", {}},
-                             {"enabled", {"component"}}};
+                             {"enabled", {"component"}},
+                             {"object", {}},
+                             {"exists", {}},
+                             {"count", {}},
+                             {"copies", {}},
+                             {"animator", {}},
+                             {"particles", {}},
+                             {"fade", {}},
+                             {"app", {}}};
   return k;
 }
 
@@ -90,8 +108,10 @@ template <class Map>
 std::string kind_of(const Json& obj, const Map& kinds, const KeyLists& options, const char* what) {
   std::vector<std::string> found;
   for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (kinds.count(it.key()) || (std::string(what) == "step" && it.key() == "print"))
-      found.push_back(it.key());
+    if (kinds.count(it.key())) found.push_back(it.key());
+  // "print" is a step of its own, or an option of a step that names its kind
+  // ({"call": ..., "print": true}).
+  if (found.empty() && std::string(what) == "step" && obj.contains("print")) return "print";
   if (found.empty()) return {};
   if (found.size() > 1)
     throw ScriptError(std::string("one ") + what + " names two kinds, \"" + found[0] + "\" and \"" +
@@ -198,10 +218,24 @@ void register_core_steps() {
     }
     r.engine().settings().save();
   };
+  // {"load": "Broken", "expect_error": true} prints the error and goes on; a
+  // load that then succeeds is the script's error.
   s["load"] = [](ScenarioRunner& r, const Json& step) {
     if (!step["load"].is_string()) throw ScriptError("\"load\" must be a scene name or path");
+    bool expect_error = false;
+    if (const auto it = step.find("expect_error"); it != step.end()) {
+      if (!it->is_boolean()) throw ScriptError("\"expect_error\" must be true or false");
+      expect_error = it->get<bool>();
+    }
     const std::string error = r.engine().load_scene_now(step["load"].get<std::string>());
-    if (!error.empty()) throw ScriptError(error);
+    if (!expect_error) {
+      if (!error.empty()) throw ScriptError(error);
+      return;
+    }
+    if (error.empty())
+      throw ScriptError("scene \"" + step["load"].get<std::string>() +
+                        "\" loaded although an error was expected");
+    r.emit(Json{{"load", step["load"]}, {"error", error}});
   };
   s["frames"] = [](ScenarioRunner& r, const Json& step) {
     const auto n = whole_in(step["frames"], "frames", 0, kMaxFrames);
@@ -239,9 +273,32 @@ void register_core_steps() {
     engine::Component& c = component_at(r.engine(), step, "call");
     const Json& op = ScenarioRunner::need(step, "op");
     if (!op.is_string()) throw ScriptError("\"op\" must be an operation name");
+    bool print = false;
+    if (const auto it = step.find("print"); it != step.end()) {
+      if (!it->is_boolean()) throw ScriptError("\"print\" of a call must be true or false");
+      print = it->get<bool>();
+    }
     std::string error;
-    if (!engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
-      throw ScriptError(error);
+    if (!print) {
+      if (!engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
+        throw ScriptError(error);
+      return;
+    }
+    // Printed: the outcome is the output, and the script goes on. An
+    // operation returns nothing; its failure is a refused call or a thrown
+    // error.
+    Json line{{"call", step["call"]}, {"component", step["component"]}, {"op", op}};
+    try {
+      if (engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
+        line["done"] = true;
+      else
+        line["error"] = error;
+    } catch (const ScriptError&) {
+      throw;
+    } catch (const std::exception& e) {
+      line["error"] = e.what();
+    }
+    r.emit(line);
   };
   s["message"] = [](ScenarioRunner& r, const Json& step) {
     const std::string target = path_arg(step, "message");
@@ -370,7 +427,17 @@ void register_core_steps() {
                 {"time_scale", c.time_scale()},
                 {"frame", c.frame_count()}};
   };
-  p["log"] = [](ScenarioRunner&, const Json&) { return Json{{"log", engine::Log::recent()}}; };
+  // Every line written since the last "log" print (or "clear_log"), those
+  // the console did not show (the game's log switch off) marked hidden.
+  p["log"] = [](ScenarioRunner&, const Json&) {
+    Json lines = Json::array();
+    const auto& text = engine::Log::recent();
+    const auto& hidden = engine::Log::recent_hidden();
+    for (std::size_t i = 0; i < text.size(); ++i)
+      lines.push_back(Json{{"text", text[i]}, {"hidden", i < hidden.size() && hidden[i]}});
+    engine::Log::clear_recent();
+    return Json{{"log", lines}};
+  };
   p["scene"] = [](ScenarioRunner& r, const Json&) {
     return Json{{"scene", r.engine().active_scene_name()},
                 {"index", r.engine().active_scene_index()}};
@@ -455,13 +522,20 @@ Json condition_value(ScenarioRunner& r, const Json& what, std::string* label) {
     *label = "active " + path;
     return ScenarioRunner::object_at(r.engine(), path).active_in_hierarchy();
   }
+  if (what.contains("exists")) {
+    const std::string path = path_arg(what, "exists");
+    *label = "exists " + path;
+    const engine::GameObject* o = r.engine().find_by_path(path);
+    return o && !o->removal_pending();
+  }
   if (what.contains("key")) {
     const Json& key = what["key"];
     if (!key.is_string()) throw ScriptError("\"key\" must be a stored key name");
     *label = "key " + key.get<std::string>();
     return r.engine().settings().get(key.get<std::string>());
   }
-  throw ScriptError("\"wait_until\" needs a \"field\", \"active\" or \"key\" condition");
+  throw ScriptError(
+      "\"wait_until\" needs a \"field\", \"active\", \"exists\" or \"key\" condition");
 }
 
 bool condition_holds(const Json& value, const Json& what) {
@@ -584,6 +658,219 @@ void register_scene_steps() {
   };
 }
 
+// ---- whole objects, copies of templates, and the engine's services ---------
+
+// Every live object from the roots down, in scene order (removed ones, gone
+// at the end of the frame, left out).
+void live_objects(const engine::GameObject& o, std::vector<const engine::GameObject*>& out) {
+  if (o.removal_pending()) return;
+  out.push_back(&o);
+  for (const engine::GameObject* child : o.children()) live_objects(*child, out);
+}
+std::vector<const engine::GameObject*> live_objects(const engine::Engine& e) {
+  std::vector<const engine::GameObject*> out;
+  for (const engine::GameObject* root : e.roots()) live_objects(*root, out);
+  return out;
+}
+
+std::string name_arg(const Json& step, const char* key, const char* what) {
+  const Json& v = ScenarioRunner::need(step, key);
+  if (!v.is_string() || v.get<std::string>().empty())
+    throw ScriptError(std::string("\"") + key + "\" must be " + what);
+  return v.get<std::string>();
+}
+
+engine::Vec3 vec3_arg(const Json& step, const char* key) {
+  const Json& v = ScenarioRunner::need(step, key);
+  if (!v.is_array() || v.size() != 3)
+    throw ScriptError(std::string("\"") + key + "\" must be a list of 3 numbers");
+  return {finite_float(v[0], key), finite_float(v[1], key), finite_float(v[2], key)};
+}
+
+bool flag_arg(const Json& step, const char* key) {
+  const auto it = step.find(key);
+  if (it == step.end()) return false;
+  if (!it->is_boolean()) throw ScriptError(std::string("\"") + key + "\" must be true or false");
+  return it->get<bool>();
+}
+
+engine::Prefab prefab_arg(engine::Engine& e, const Json& step, const char* key) {
+  const std::string name = name_arg(step, key, "a template name");
+  try {
+    return engine::load_prefab(e, name);
+  } catch (const engine::LoadError& error) {
+    throw ScriptError(error.what());
+  }
+}
+
+// One component as a scene file would write it, with its enabled flag and
+// its run-time state beside.
+Json component_json(const engine::Component& c) {
+  Json fields = Json::object();
+  Json state = Json::object();
+  if (const engine::ComponentClass* cls = c.component_class()) {
+    PrintContext ctx;
+    for (const engine::Field& f : cls->fields)
+      (f.settable ? fields : state)[f.name] = f.write(c, ctx);
+  }
+  Json out{{"type", std::string(c.type_name())}, {"enabled", c.enabled()}, {"fields", fields}};
+  if (!state.empty()) out["state"] = state;
+  return out;
+}
+
+// The one component of `type` on the object at the step's `key` path.
+template <class T>
+T& typed_component_at(engine::Engine& e, const Json& step, const char* key, const char* type) {
+  const std::string path = path_arg(step, key);
+  T* c = ScenarioRunner::object_at(e, path).get_component<T>();
+  if (!c) throw ScriptError("object \"" + path + "\" has no " + type + " component");
+  return *c;
+}
+
+constexpr std::size_t kNewestCopies = 5;
+
+void register_object_steps() {
+  auto& s = steps();
+  s["activate"] = [](ScenarioRunner& r, const Json& step) {
+    ScenarioRunner::object_at(r.engine(), path_arg(step, "activate")).set_active(true);
+  };
+  s["deactivate"] = [](ScenarioRunner& r, const Json& step) {
+    ScenarioRunner::object_at(r.engine(), path_arg(step, "deactivate")).set_active(false);
+  };
+  // {"place": "Player", "position": [0, 1, 5], "rotation": [0, 90, 0], "local": false}
+  s["place"] = [](ScenarioRunner& r, const Json& step) {
+    engine::Transform& t =
+        ScenarioRunner::object_at(r.engine(), path_arg(step, "place")).transform();
+    if (!step.contains("position") && !step.contains("rotation"))
+      throw ScriptError("\"place\" needs a \"position\" or a \"rotation\"");
+    const bool local = flag_arg(step, "local");
+    if (step.contains("position")) {
+      const engine::Vec3 p = vec3_arg(step, "position");
+      local ? t.set_local_position(p) : t.set_position(p);
+    }
+    if (step.contains("rotation")) {
+      const engine::Vec3 degrees = vec3_arg(step, "rotation");
+      local ? t.set_local_euler_angles(degrees) : t.set_euler_angles(degrees);
+    }
+  };
+  // {"spawn": "Bullet", "position": [0, 1, 0], "rotation": [0, 0, 0],
+  //  "parent": "Levels", "name": "Shot1"}
+  s["spawn"] = [](ScenarioRunner& r, const Json& step) {
+    const engine::Prefab prefab = prefab_arg(r.engine(), step, "spawn");
+    const engine::Vec3 position =
+        step.contains("position") ? vec3_arg(step, "position") : engine::Vec3(0);
+    const engine::Quat rotation = step.contains("rotation")
+                                      ? engine::quat_from_euler(vec3_arg(step, "rotation"))
+                                      : engine::Quat(1, 0, 0, 0);
+    engine::GameObject* parent = nullptr;
+    if (step.contains("parent"))
+      parent = &ScenarioRunner::object_at(r.engine(), path_arg(step, "parent"));
+    std::string name;
+    if (step.contains("name")) {
+      name = name_arg(step, "name", "a name without \"/\"");
+      if (name.find('/') != std::string::npos)
+        throw ScriptError("\"name\" must be a name without \"/\"");
+    }
+    engine::GameObject* copy = r.engine().instantiate(prefab, position, rotation, parent);
+    if (!copy) throw ScriptError("template \"" + prefab.name() + "\" could not be copied");
+    if (!name.empty()) copy->set_name(name);
+  };
+  s["clear_log"] = [](ScenarioRunner&, const Json&) { engine::Log::clear_recent(); };
+  s["clear_host"] = [](ScenarioRunner& r, const Json&) {
+    r.engine().service<engine::HostBridge>().clear_calls();
+  };
+
+  auto& p = printers();
+  // {"print": {"object": "Player"}}: everything about one object.
+  p["object"] = [](ScenarioRunner& r, const Json& what) {
+    const std::string path = path_arg(what, "object");
+    const engine::GameObject& o = ScenarioRunner::object_at(r.engine(), path);
+    const engine::Transform& t = o.transform();
+    Json children = Json::array();
+    for (const engine::GameObject* c : o.children()) children.push_back(c->name());
+    Json components = Json::array();
+    for (const auto& c : o.components()) components.push_back(component_json(*c));
+    return Json{{"object", path},
+                {"active", o.active_self()},
+                {"active_in_hierarchy", o.active_in_hierarchy()},
+                {"position", vec_json(t.position())},
+                {"rotation", vec_json(t.euler_angles())},
+                {"local_position", vec_json(t.local_position())},
+                {"local_rotation", vec_json(t.local_euler_angles())},
+                {"scale", vec_json(t.local_scale())},
+                {"tag", o.tag()},
+                {"layer", o.layer()},
+                {"children", children},
+                {"components", components}};
+  };
+  p["exists"] = [](ScenarioRunner& r, const Json& what) {
+    const engine::GameObject* o = r.engine().find_by_path(path_arg(what, "exists"));
+    return Json{{"exists", what["exists"]}, {"value", o && !o->removal_pending()}};
+  };
+  p["count"] = [](ScenarioRunner& r, const Json& what) {
+    const std::string name = name_arg(what, "count", "an object name");
+    std::size_t n = 0;
+    for (const engine::GameObject* o : live_objects(r.engine())) n += o->name() == name;
+    return Json{{"count", name}, {"value", n}};
+  };
+  // Live copies of a template, and the paths of the newest few (copies join
+  // their parent's children last, so the newest are last in scene order).
+  p["copies"] = [](ScenarioRunner& r, const Json& what) {
+    const engine::Prefab prefab = prefab_arg(r.engine(), what, "copies");
+    std::vector<const engine::GameObject*> copies;
+    for (const engine::GameObject* o : live_objects(r.engine()))
+      if (o->template_definition() == prefab.definition()) copies.push_back(o);
+    Json newest = Json::array();
+    for (std::size_t i = copies.size() > kNewestCopies ? copies.size() - kNewestCopies : 0;
+         i < copies.size(); ++i)
+      newest.push_back(copies[i]->path());
+    return Json{{"copies", prefab.name()}, {"value", copies.size()}, {"newest", newest}};
+  };
+  p["animator"] = [](ScenarioRunner& r, const Json& what) {
+    const auto& a = typed_component_at<engine::Animator>(r.engine(), what, "animator", "Animator");
+    Json params = Json::object();
+    for (std::size_t i = 0; i < a.parameter_count(); ++i) {
+      const std::string_view name = a.parameter_name(i);
+      switch (a.parameter_type(i)) {
+        case engine::AnimatorParameterType::Float:
+          params[std::string(name)] = a.get_float(name);
+          break;
+        case engine::AnimatorParameterType::Int:
+          params[std::string(name)] = a.get_integer(name);
+          break;
+        case engine::AnimatorParameterType::Bool:
+        case engine::AnimatorParameterType::Trigger:
+          params[std::string(name)] = a.get_bool(name);
+          break;
+      }
+    }
+    return Json{{"animator", what["animator"]},
+                {"state", std::string(a.current_state())},
+                {"normalized_time", a.normalized_time()},
+                {"speed", a.speed()},
+                {"parameters", params}};
+  };
+  p["particles"] = [](ScenarioRunner& r, const Json& what) {
+    const auto& ps =
+        typed_component_at<engine::ParticleSystem>(r.engine(), what, "particles", "ParticleSystem");
+    return Json{{"particles", what["particles"]},
+                {"playing", ps.is_playing()},
+                {"stopped", ps.is_stopped()},
+                {"count", ps.particle_count()}};
+  };
+  p["fade"] = [](ScenarioRunner& r, const Json&) {
+    return Json{{"fade", r.engine().service<engine::FadeLayer>().opacity()}};
+  };
+  // The requests to the host loop: frames per second (-1: as fast as it can)
+  // and the screen's sleep time-out (-1: never, -2: the device's setting).
+  p["app"] = [](ScenarioRunner& r, const Json&) {
+    const auto& a = r.engine().service<engine::AppSettings>();
+    return Json{
+        {"app",
+         {{"target_frame_rate", a.target_frame_rate()}, {"sleep_timeout", a.sleep_timeout()}}}};
+  };
+}
+
 std::filesystem::path make_temp_folder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
@@ -594,8 +881,8 @@ std::filesystem::path make_temp_folder() {
 }  // namespace
 
 static void ensure_core_steps() {
-  static const bool done =
-      (register_core_steps(), register_host_steps(), register_scene_steps(), true);
+  static const bool done = (register_core_steps(), register_host_steps(), register_scene_steps(),
+                            register_object_steps(), true);
   (void)done;
 }
 
@@ -606,6 +893,19 @@ void ScenarioRunner::add_step(const std::string& name, Step step) {
 void ScenarioRunner::add_printer(const std::string& name, Printer printer) {
   ensure_core_steps();
   printers()[name] = std::move(printer);
+}
+
+void ScenarioRunner::list(std::ostream& out) {
+  ensure_core_steps();
+  auto line = [&out](const char* what, const std::string& name, const KeyLists& options) {
+    const auto known = options.find(name);
+    const Json keys = known == options.end() ? Json() : Json(known->second);
+    out << Json{{what, name}, {"keys", keys}}.dump() << '\n';
+  };
+  std::set<std::string> step_names{"print"};
+  for (const auto& [name, step] : steps()) step_names.insert(name);
+  for (const std::string& name : step_names) line("step", name, step_options());
+  for (const auto& [name, printer] : printers()) line("print", name, print_options());
 }
 
 ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)
@@ -620,11 +920,12 @@ ScenarioRunner::~ScenarioRunner() {
 void ScenarioRunner::remove_data_dir() {
   // The engine saves the store as it closes, so it goes first.
   engine_.reset();
-  if (!data_dir_.empty()) {
+  if (!data_dir_.empty() && own_data_dir_) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
-    data_dir_.clear();
   }
+  data_dir_.clear();
+  own_data_dir_ = false;
 }
 
 const Json& ScenarioRunner::need(const Json& step, const char* key) {
@@ -659,7 +960,8 @@ std::string ScenarioRunner::run(const Json& script) {
       if (it.key() != "scene" && it.key() != "steps")
         throw ScriptError("unknown key \"" + it.key() + "\"");
     remove_data_dir();
-    data_dir_ = make_temp_folder();
+    own_data_dir_ = !options_.data_dir;
+    data_dir_ = options_.data_dir ? *options_.data_dir : make_temp_folder();
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
     engine::Log::clear_recent();

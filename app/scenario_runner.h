@@ -27,13 +27,21 @@
 //   {"remove": "Path"} {"detach": "Path"}
 //   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
 //   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}
-//       (or a "field" / "active" condition, with "equals")
+//       (or a "field" / "active" / "exists" condition, with "equals")
+//   {"activate": "Path"} {"deactivate": "Path"}
+//   {"place": "Path", "position": [x, y, z], "rotation": [pitch, yaw, roll], "local": false}
+//   {"spawn": "Template", "position": [..], "rotation": [..], "parent": "Path", "name": "Shot1"}
+//   {"load": "Name", "expect_error": true}    prints the error and goes on
+//   {"call": ..., "print": true}              prints the outcome and goes on
+//   {"clear_log": true} {"clear_host": true}
 //   {"print": WHAT}
 // WHAT: {"key": "Cash"} | {"saved": "Cash"} |
 //       {"field": "Path", "component": "Type", "name": "field"} |
 //       {"active": "Path"} | {"text": "Path"} | {"transform": "Path"} |
 //       {"enabled": "Path", "component": "Type"} | "time" | "audio" | "log" |
-//       "host" (the calls made into the host so far)
+//       "host" (the calls made into the host so far) | {"object": "Path"} |
+//       {"exists": "Path"} | {"count": "Name"} | {"copies": "Template"} |
+//       {"animator": "Path"} | {"particles": "Path"} | "fade" | "app"
 // A step names one kind and only the keys of that kind; numbers are checked
 // as the engine takes them (see the README for the ranges).
 // Output: one JSON object per printed value on standard output. A bad script,
@@ -58,6 +66,10 @@ namespace app {
 struct RunnerOptions {
   std::filesystem::path assets_dir;
   std::optional<std::string> scene;  // from the command line; wins over the script's
+  // The settings store's folder. Without one, each run has its own
+  // temporary folder, removed at the end, so that no script touches a
+  // player's progress.
+  std::optional<std::filesystem::path> data_dir = std::nullopt;
 };
 
 class ScenarioRunner {
@@ -75,6 +87,10 @@ class ScenarioRunner {
   // Adds a kind of printed value ({"print": {"<name>": ...}} or "<name>").
   using Printer = std::function<engine::Json(ScenarioRunner&, const engine::Json& what)>;
   static void add_printer(const std::string& name, Printer printer);
+  // Every step and printed value with the keys it takes, one JSON line each
+  // ({"step": "frames", "keys": ["dt"]}; "keys" null where they are not
+  // checked), from the lists the runner itself checks scripts against.
+  static void list(std::ostream& out);
 
   engine::Engine& engine() { return *engine_; }
   void run_step(const engine::Json& step);
@@ -90,6 +106,7 @@ class ScenarioRunner {
   RunnerOptions options_;
   std::ostream& out_;
   std::filesystem::path data_dir_;
+  bool own_data_dir_ = false;  // a temporary folder, removed at the end
   std::unique_ptr<engine::Engine> engine_;
 };
 

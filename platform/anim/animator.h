@@ -70,6 +70,14 @@ class Animator : public Component {
   void set_trigger(std::string_view name);
   void reset_trigger(std::string_view name);
   bool has_parameter(std::string_view name) const { return find(name) != nullptr; }
+  // Every parameter, described ones first and then those code made, for
+  // tools that print them all.
+  std::size_t parameter_count() const {
+    ensure_ready();
+    return params_.size();
+  }
+  std::string_view parameter_name(std::size_t index) const { return params_.at(index).name; }
+  AnimatorParameterType parameter_type(std::size_t index) const { return params_.at(index).type; }
 
   // Layers: 0 is the base layer, 1 the upper-body layer.
   int layer_count() const { return static_cast<int>(layer_weights_.size()); }

@@ -86,6 +86,9 @@ class GameObject : public Object {
   // True while the object is part of the running scene (not a template copy
   // being prepared by the loader).
   bool in_world() const { return in_world_; }
+  // For a copy of a template, the template's definition (what
+  // load_prefab(...).definition() gives); null for every other object.
+  const nlohmann::json* template_definition() const { return template_definition_; }
 
   // Used by the registry and the loader to attach a component of a class
   // known only at run time. `runs` are the callback runners of the

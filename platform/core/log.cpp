@@ -9,6 +9,7 @@ struct LogState {
   bool enabled = true;
   bool echo = true;
   std::vector<std::string> recent;
+  std::vector<bool> recent_hidden;  // one per line of `recent`
   LogCapture* capture = nullptr;
 };
 LogState& state() {
@@ -26,8 +27,12 @@ void Log::write(LogLevel level, std::string_view line) {
     std::fputc('\n', out);
     std::fflush(out);
   }
-  if (s.recent.size() >= kRecentLimit) s.recent.erase(s.recent.begin());
+  if (s.recent.size() >= kRecentLimit) {
+    s.recent.erase(s.recent.begin());
+    s.recent_hidden.erase(s.recent_hidden.begin());
+  }
   s.recent.emplace_back(line);
+  s.recent_hidden.push_back(!s.enabled && level != LogLevel::Error);
   for (LogCapture* c = s.capture; c; c = c->previous_) c->lines_.emplace_back(line);
 }
 
@@ -40,8 +45,12 @@ bool Log::enabled() {
 const std::vector<std::string>& Log::recent() {
   return state().recent;
 }
+const std::vector<bool>& Log::recent_hidden() {
+  return state().recent_hidden;
+}
 void Log::clear_recent() {
   state().recent.clear();
+  state().recent_hidden.clear();
 }
 void Log::set_echo(bool echo) {
   state().echo = echo;

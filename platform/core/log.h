@@ -29,6 +29,9 @@ class Log {
   // Lines are also kept in memory (most recent first dropped when over the
   // limit) so that tools and tests can read what was logged.
   static const std::vector<std::string>& recent();
+  // Beside each line of recent(): true when the console did not show it
+  // (an info or warning line written while the switch was off).
+  static const std::vector<bool>& recent_hidden();
   static void clear_recent();
   // When false, lines are kept but not printed (tests keep their output clean).
   static void set_echo(bool echo);

@@ -8,6 +8,7 @@
 #include "app/scenario_runner.h"
 #include "game/ads/AdEmpty.h"
 #include "platform/core/log.h"
+#include "tests/app/run_and_read.h"
 #include "tests/support/engine_fixture.h"
 
 namespace app {
@@ -29,13 +30,7 @@ class RunnerHostTest : public ::testing::Test {
     engine::Log::set_echo(true);
   }
   std::string run(const std::string& script) {
-    std::ostringstream out;
-    ScenarioRunner runner({dir_.path(), std::nullopt}, out);
-    const std::string error = runner.run(Json::parse(script));
-    lines.clear();
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-    return error;
+    return testing::run_and_read({dir_.path(), std::nullopt}, Json::parse(script), lines);
   }
 
   engine::testing::TempDir dir_;

@@ -11,6 +11,7 @@
 
 #include "platform/data/registry.h"
 #include "platform/data/settings_store.h"
+#include "tests/app/run_and_read.h"
 #include "tests/support/engine_fixture.h"
 
 namespace app {
@@ -48,13 +49,7 @@ class ScenarioRunnerTest : public ::testing::Test {
 
   // Runs a script; returns the error (empty on success) and fills `lines`.
   std::string run(const std::string& script) {
-    std::ostringstream out;
-    ScenarioRunner runner({dir_.path(), std::nullopt}, out);
-    const std::string error = runner.run(Json::parse(script));
-    lines.clear();
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) lines.push_back(Json::parse(l));
-    return error;
+    return testing::run_and_read({dir_.path(), std::nullopt}, Json::parse(script), lines);
   }
 
   engine::testing::TempDir dir_;
