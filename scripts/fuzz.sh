@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS defaults to 60 per target; TARGETs are scene_fuzz, template_fuzz,
-# settings_fuzz, script_fuzz and wav_fuzz (default: all). Each target starts
+# settings_fuzz, script_fuzz, wav_fuzz and host_message_fuzz (default: all). Each target starts
 # from seeds taken from the repository's own files and keeps what it finds
 # in build/fuzz/corpus/<target>; a crashing input is saved as
 # build/fuzz/crashes/<target>/crash-... and can be replayed with
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz template_fuzz settings_fuzz script_fuzz wav_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz template_fuzz settings_fuzz script_fuzz wav_fuzz host_message_fuzz)
 
 scripts/setup.sh
 cmake --preset fuzz >/dev/null
@@ -46,6 +46,7 @@ seed() {
     settings_fuzz) copy_seeds "$dir" fuzz/seeds/settings/*.json ;;
     script_fuzz) copy_seeds "$dir" tests/app/scripts/*.json ;;
     wav_fuzz) wav_seeds "$dir" ;;
+    host_message_fuzz) printf 'AdManager\tReceiveRewardFromAndroid\tReward\n' >"$dir/reward" ;;
     *) echo "fuzz: unknown target $target" >&2; return 1 ;;
   esac
 }

@@ -17,6 +17,12 @@ namespace {
 // use after removal is caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 #else
 constexpr bool kPooled = true;
 #endif
@@ -41,7 +47,8 @@ class ComponentPools {
       p.free = b->next;
       return b;
     }
-    if (p.next + block > p.end) {
+    // Compared as a size: an empty pool has no chunk to offset from.
+    if (static_cast<std::size_t>(p.end - p.next) < block) {
       // The rest of an old chunk is too small to matter.
       auto* chunk = static_cast<char*>(::operator new (kChunk, std::align_val_t{kStep}));
       p.next = chunk;
@@ -87,7 +94,8 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (!ComponentPools::pooled(size)) {
-    ::operator delete(p, size);
+    // The unsized form: clang leaves sized deallocation off unless asked.
+    ::operator delete(p);
     return;
   }
   pools().give_back(p, size);
