@@ -14,7 +14,19 @@
 
 static std::atomic<std::size_t> g_allocations{0};
 
+// Counts like operator new, for a library that takes an allocation function
+// of its own (Bullet's aligned allocator).
+[[maybe_unused]] static void* counted_malloc(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+
 __attribute__((noinline)) void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
@@ -22,6 +34,12 @@ __attribute__((noinline)) void* operator new(std::size_t n) {
 __attribute__((noinline)) void operator delete(void* p) noexcept {
   std::free(p);
 }
+__attribute__((noinline)) void operator delete[](void* p) noexcept {
+  std::free(p);
+}
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }

@@ -30,38 +30,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
-// GCC takes the replaced operators below for a mismatch once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "bench/allocation_counter.h"
 
 namespace {
 
-std::atomic<long> g_allocs{0};
 long g_contacts = 0;  // contact reports received by the engine world's behaviours
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -244,9 +219,9 @@ void run_steps(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) w->step();  // warm up: pairs and pools exist
     g_contacts = 0;
     state.ResumeTiming();
-    const long before = g_allocs.load();
+    const long before = static_cast<long>(g_allocations.load());
     for (int i = 0; i < kSteps; ++i) w->step();
-    allocs += g_allocs.load() - before;
+    allocs += static_cast<long>(g_allocations.load()) - before;
     steps += kSteps;
     contacts += g_contacts;
     state.PauseTiming();
@@ -303,7 +278,7 @@ void BM_EngineRaycast(benchmark::State& state) {
   }
   physics.fixed_step(e, kDt);
   long hits = 0;
-  const long before = g_allocs.load();
+  const long before = static_cast<long>(g_allocations.load());
   for (auto _ : state) {
     for (int i = 0; i < kRays; ++i) {
       engine::RaycastHit hit;
@@ -312,7 +287,7 @@ void BM_EngineRaycast(benchmark::State& state) {
   }
   state.counters["hits"] = double(hits) / double(state.iterations());
   state.counters["allocs_per_batch"] =
-      double(g_allocs.load() - before) / double(state.iterations());
+      double(static_cast<long>(g_allocations.load()) - before) / double(state.iterations());
 }
 
 void BM_RawBulletRaycast(benchmark::State& state) {
@@ -335,7 +310,7 @@ void BM_RawBulletRaycast(benchmark::State& state) {
   }
   world.stepSimulation(kDt, 0, kDt);
   long hits = 0;
-  const long before = g_allocs.load();
+  const long before = static_cast<long>(g_allocations.load());
   for (auto _ : state) {
     for (int i = 0; i < kRays; ++i) {
       const Vec3& f = rays().from[i];
@@ -350,7 +325,7 @@ void BM_RawBulletRaycast(benchmark::State& state) {
   }
   state.counters["hits"] = double(hits) / double(state.iterations());
   state.counters["allocs_per_batch"] =
-      double(g_allocs.load() - before) / double(state.iterations());
+      double(static_cast<long>(g_allocations.load()) - before) / double(state.iterations());
   for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 

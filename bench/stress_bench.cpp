@@ -35,37 +35,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/widget_driver.h"
 
-// GCC takes the replaced operators below for a mismatch once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-void* counted_malloc(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  if (void* p = counted_malloc(n)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t n) {
-  if (void* p = counted_malloc(n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 namespace {
 
@@ -191,11 +161,11 @@ void BM_StressFrame(benchmark::State& state) {
   double total = 0;
   g_physics.seconds = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = static_cast<long>(g_allocations.load(std::memory_order_relaxed));
     const auto t0 = Clock::now();
     level.frame();
     total += std::chrono::duration<double>(Clock::now() - t0).count();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += static_cast<long>(g_allocations.load(std::memory_order_relaxed)) - before;
     ++frames;
   }
   const double per = 1.0 / static_cast<double>(std::max(frames, 1L));
