@@ -651,7 +651,7 @@ void register_scene_steps() {
     const Json& key = what["saved"];
     if (!key.is_string()) throw ScriptError("\"saved\" must be a stored key name");
     engine::SettingsStore& running = r.engine().settings();
-    const engine::SettingsStore on_disk(running.folder());
+    const engine::SettingsStore on_disk(running.folder(), engine::SettingsStore::OnDisk{});
     return Json{{"saved", key},
                 {"value", on_disk.get(key.get<std::string>())},
                 {"running", running.get(key.get<std::string>())}};

@@ -303,6 +303,16 @@ SettingsStore::SettingsStore(fs::path folder, std::size_t max_file_bytes)
   }
 }
 
+SettingsStore::SettingsStore(fs::path folder, OnDisk, std::size_t max_file_bytes)
+    : folder_(std::move(folder)), max_file_bytes_(max_file_bytes), read_only_(true) {
+  if (folder_.empty()) return;
+  try {
+    read_values();
+  } catch (const std::exception& e) {
+    Log::error("settings store: cannot read " + quoted(folder_) + ": " + e.what());
+  }
+}
+
 SettingsStore::~SettingsStore() {
   close();
   if (lock_fd_ >= 0) ::close(lock_fd_);

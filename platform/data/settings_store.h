@@ -101,6 +101,12 @@ class SettingsStore {
   // `max_file_bytes` is the largest settings file it reads or writes.
   explicit SettingsStore(std::filesystem::path folder,
                          std::size_t max_file_bytes = kDefaultMaxFileBytes);
+  // Reads what a restart would read from `folder`, without taking the
+  // folder's lock and without moving or writing any file; never saves. For
+  // tools that check what is on disk beside the game's own open store.
+  struct OnDisk {};
+  SettingsStore(std::filesystem::path folder, OnDisk,
+                std::size_t max_file_bytes = kDefaultMaxFileBytes);
   // Saves pending writes, as close() does.
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;

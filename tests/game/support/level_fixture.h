@@ -75,7 +75,9 @@ class LevelTest : public ::testing::Test {
   }
   int key(const std::string& k) { return engine_->settings().get(k); }
   // What a fresh read of the store's folder holds (what was saved).
-  int saved(const std::string& k) { return engine::SettingsStore(store_dir()).get(k); }
+  int saved(const std::string& k) {
+    return engine::SettingsStore(store_dir(), engine::SettingsStore::OnDisk{}).get(k);
+  }
 
   // Presses a button by its object path; the click lands in the next frame.
   void click(const std::string& path) {

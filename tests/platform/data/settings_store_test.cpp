@@ -442,6 +442,24 @@ TEST_F(SettingsStoreTest, ASecondProcessOnTheFolderPlaysWithoutSaving) {
   EXPECT_EQ(folder_entries(dir_), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
 }
 
+// What a restart would read, looked at beside the store that owns the
+// folder (the runner's "saved" print): the last save, quietly, and nothing on
+// disk changes.
+TEST_F(SettingsStoreTest, TheOnDiskViewReadsTheLastSaveBesideTheOwner) {
+  make_two_saves();
+  SettingsStore owner(dir_);
+  owner.set("A", 50);  // not saved yet
+  const auto entries = folder_entries(dir_);
+  LogCapture log;
+  const SettingsStore on_disk(dir_, SettingsStore::OnDisk{});
+  EXPECT_EQ(on_disk.get("A"), 2);
+  EXPECT_EQ(on_disk.get("B"), -7);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(folder_entries(dir_), entries);
+  ASSERT_TRUE(owner.save());  // the owner still holds the folder
+  EXPECT_EQ(SettingsStore(dir_, SettingsStore::OnDisk{}).get("A"), 50);
+}
+
 // A read refuses a file past the limit, so a save must never write one: the
 // write that would cross it is refused and the last good file stays.
 TEST_F(SettingsStoreTest, WritesPastTheReadLimitAreRefused) {
