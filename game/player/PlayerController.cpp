@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/camera/CameraSmoothFollow.h"
 #include "game/camera/ShakeObject.h"
 #include "game/mission/WeaponStats.h"
 #include "game/player/ThirdPersonCharacter.h"
@@ -64,12 +65,11 @@ void set_active(const engine::Ref<C>& c, bool active) {
   if (C* component = c.get()) component->game_object().set_active(active);
 }
 
-// HOOK (follow camera): normal mode hands the main camera back to the game's
-// damped follow camera, the component registered as "CameraSmoothFollow",
-// looked up by that name so that this file does not depend on it. A main
-// camera rigged with only the ready-made SmoothFollow uses that instead.
+// Normal mode hands the main camera back to its follow camera: the game's
+// damped CameraSmoothFollow, or on a camera rigged with only the ready-made
+// SmoothFollow, that one.
 engine::Component* follow_camera_of(GameObject& camera) {
-  if (engine::Component* c = camera.get_component("CameraSmoothFollow")) return c;
+  if (auto* c = camera.get_component<CameraSmoothFollow>()) return c;
   return camera.get_component<engine::SmoothFollow>();
 }
 

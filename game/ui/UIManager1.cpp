@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/AdEmpty.h"
+#include "game/menus/SceneLoading.h"
 #include "game/mission/GameManager.h"
 #include "game/mission/LevelStats.h"
 #include "game/mission/Timer.h"
@@ -328,7 +329,7 @@ void UIManager1::LeaveLevel(GameObject* panel, const char* scene) {
   engine::Time::set_time_scale(1);
   if (panel) panel->set_active(false);
   set_active(LoadingDailog, true);
-  start_routine(Loading(scene));
+  start_routine(Loading(engine(), asyncLevelLoad, scene));
 }
 
 void UIManager1::RestartGame() {
@@ -349,18 +350,12 @@ void UIManager1::NextLevel() {
   set_active(gameWinDailog, false);
   store().set("CurrentLevel", store().get("CurrentLevel") + 1);  // saved by the next save
   set_active(LoadingDailog, true);
-  start_routine(Loading("GamePlay"));
+  start_routine(Loading(engine(), asyncLevelLoad, "GamePlay"));
 }
 
 void UIManager1::Next_Level() {
   store().set("CurrentLevel", store().get("CurrentLevel") + 1);
-  start_routine(Loading("GamePlay"));
-}
-
-engine::Routine UIManager1::Loading(std::string LevelName) {
-  asyncLevelLoad = engine().load_scene_async(LevelName);
-  // The routine ends with this component when the new scene replaces it.
-  co_await engine::wait_until([this] { return asyncLevelLoad && asyncLevelLoad->done; });
+  start_routine(Loading(engine(), asyncLevelLoad, "GamePlay"));
 }
 
 // ---------------------------------------------------------------------------

@@ -139,7 +139,6 @@ class UIManager1 : public engine::Component {
  private:
   engine::Routine Typer(std::string instruction);
   engine::Routine StopAnim();
-  engine::Routine Loading(std::string LevelName);
   engine::Routine FadeBack();
   void LeaveLevel(engine::GameObject* panel, const char* scene);
   // One upgrade: `key` is "gunLevel" or "healthLevel".
