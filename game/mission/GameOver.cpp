@@ -7,5 +7,5 @@ ENGINE_REGISTER_COMPONENT(GameOver);
 
 void GameOver::on_enabled() {
   engine::Log::info("游戏结束");
-  AdEmpty::Request("ADShowChaPing");
+  if (AdEmpty* ad = AdEmpty::Instance.get()) ad->ADShowChaPing();
 }

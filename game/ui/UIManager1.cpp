@@ -294,7 +294,7 @@ void UIManager1::GameOverUI(bool status) {
   }
   set_active(gameWinDailog, true);
   engine::Log::info("游戏结束");
-  AdEmpty::Request("ADShowChaPing");
+  if (AdEmpty* ad = AdEmpty::Instance.get()) ad->ADShowChaPing();
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->currentLevel == kLastLevel) {
     if (engine::Button* next = Next.get()) next->game_object().set_active(false);
