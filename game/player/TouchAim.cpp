@@ -4,6 +4,7 @@
 
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
+#include "platform/ui/settings_panel.h"
 
 ENGINE_REGISTER_COMPONENT(TouchAim);
 
@@ -35,8 +36,12 @@ void TouchAim::on_start() {
 }
 
 void TouchAim::OnDrag(const engine::PointerEvent& data) {
-  orbitX += data.delta.x * smoothing;
-  orbitY -= data.delta.y * smoothing;
+  // The player's aim sensitivity scales both axes; inverted aim turns the
+  // vertical drag round (dragging up tilts down).
+  const engine::GameSettings settings = engine::GameSettings::current(engine());
+  const float scale = smoothing * settings.aim_factor();
+  orbitX += data.delta.x * scale;
+  orbitY -= data.delta.y * scale * (settings.invert_aim ? -1.0f : 1.0f);
   orbitY = std::clamp(orbitY, minOrbitY, maxOrbitY);
 
   if (engine::GameObject* h = objectToRotateH.get()) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/settings_panel.h"
 
 namespace engine {
 
@@ -27,6 +28,13 @@ void MouseLook::on_update() {
   if (axes == Axes::MouseX) turn.y = 0;
   if (axes == Axes::MouseY) turn.x = 0;
   if (!std::isfinite(turn.x) || !std::isfinite(turn.y)) turn = Vec2(0);
+  if (turn != Vec2(0)) {
+    // The player's aim sensitivity and inverted aim, read as the movement
+    // comes so that a change on the pause panel holds at once.
+    const GameSettings settings = GameSettings::current(engine());
+    turn *= settings.aim_factor();
+    if (settings.invert_aim) turn.y = -turn.y;
+  }
 
   if (smoothing) {
     // Ease out what is owed: each frame turns a share of it, so the sum of

@@ -132,6 +132,8 @@ class Engine {
 
   // The persistent settings store (stored progress), opened on first use.
   SettingsStore& settings();
+  // True when progress is kept in a folder (false: in memory only).
+  bool has_data_folder() const { return !options_.data_dir.empty(); }
 
   // Services, made on first use.
   template <class T>

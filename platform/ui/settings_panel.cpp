@@ -46,6 +46,10 @@ GameSettings GameSettings::read(const SettingsStore& store) {
   return s;
 }
 
+GameSettings GameSettings::current(Engine& engine) {
+  return engine.has_data_folder() ? read(engine.settings()) : GameSettings{};
+}
+
 void GameSettings::apply_volume(Engine& engine) {
   engine.service<Audio>().voices().set_master_gain(read(engine.settings()).master_gain());
 }

@@ -19,8 +19,9 @@
 // `controls` (and the widgets inside them) take their scene size times the
 // control size, at once and on every start; they keep their places.
 // The master volume scales the whole mix at once (GameSettings::apply_volume
-// at start-up); the other values are for the code that aims and plays
-// effects, which reads them with GameSettings::read.
+// at start-up). The aim sensitivity and the inverted aim are read at every
+// aiming movement (TouchAim, MouseLook), so a change on the pause panel
+// holds at once; the effects volume is for the code that plays effects.
 
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ struct GameSettings {
   int control_size = 100;
 
   static GameSettings read(const SettingsStore& store);
+  // The player's settings for code that applies them while playing (aiming):
+  // the stored ones, or the defaults when the engine keeps no data folder, so
+  // that a test engine without one does not open a store for a drag.
+  static GameSettings current(Engine& engine);
   // Sets the engine's mix to the stored master volume (at start-up, before
   // any panel has opened).
   static void apply_volume(Engine& engine);

@@ -16,10 +16,12 @@
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefab.h"
+#include "platform/data/settings_store.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/settings_panel.h"
 #include "platform/ui/widget_driver.h"
 #include "tests/support/engine_fixture.h"
 
@@ -100,6 +102,22 @@ TEST_F(TouchAimTest, DragTurnsAndTiltsWithinTheLimits) {
   // The rig is a pure yaw; the pivot's own yaw and roll are kept.
   EXPECT_NEAR(at("Rig").transform().euler_angles().x, 0, 1e-3f);
   EXPECT_NEAR(at("Rig").transform().euler_angles().z, 0, 1e-3f);
+}
+
+// The player's aim settings from the settings panel hold at the next drag.
+TEST_F(TouchAimTest, FollowsThePlayersAimSensitivityAndInvertedAim) {
+  struct Case {
+    int sensitivity, invert;
+    float yaw, pitch;  // after a drag of (100, 100) from yaw 30, pitch 10
+  };
+  for (const Case& c : {Case{100, 0, 32, 8}, Case{200, 0, 34, 6}, Case{50, 1, 31, 11}}) {
+    engine().settings().set(engine::SettingsPanel::kAimSensitivity, c.sensitivity);
+    engine().settings().set(engine::SettingsPanel::kInvertAim, c.invert);
+    start(10);
+    drag(Vec2(100, 100));
+    EXPECT_NEAR(yaw(), c.yaw, 1e-2f) << c.sensitivity << " " << c.invert;
+    EXPECT_NEAR(pitch(), c.pitch, 1e-2f) << c.sensitivity << " " << c.invert;
+  }
 }
 
 // --- PlayerBulletMover ---------------------------------------------------

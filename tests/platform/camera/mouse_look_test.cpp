@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/mouse_look.h"
+#include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/settings_panel.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -49,6 +51,16 @@ TEST_F(MouseLookTest, BodyTakesTheYawAndDragsTurnToo) {
   EXPECT_NEAR(body.transform().euler_angles().y, 10, 1e-3f);
   EXPECT_NEAR(angles().y, 0, 1e-3f);
   EXPECT_NEAR(angles().x, 5, 1e-3f);
+}
+
+TEST_F(MouseLookTest, FollowsThePlayersAimSensitivityAndInvertedAim) {
+  engine().settings().set(SettingsPanel::kAimSensitivity, 50);
+  engine().settings().set(SettingsPanel::kInvertAim, 1);
+  input().add_axis_delta("Mouse X", 2);  // 2 units x 15 degrees, halved
+  input().add_axis_delta("Mouse Y", 1);  // inverted: moving up tilts down
+  frames(1);
+  EXPECT_NEAR(angles().y, 15, 1e-3f);
+  EXPECT_NEAR(angles().x, 7.5f, 1e-3f);
 }
 
 TEST_F(MouseLookTest, SmoothingEasesInButTurnsAsFarInAll) {
