@@ -48,6 +48,7 @@ void FreeKillManager::describe(engine::ClassBuilder<FreeKillManager>& c) {
   c.state("runOver", &FreeKillManager::runOver);
   c.state("recorded", &FreeKillManager::recorded);
   c.state("myAudio", &FreeKillManager::myAudio);
+  c.state("shownHealth", &FreeKillManager::shownHealth);
 
   c.op("PlayButtonSound", &FreeKillManager::PlayButtonSound);
   c.op("PauseGame", &FreeKillManager::PauseGame);
@@ -71,8 +72,10 @@ void FreeKillManager::ShowHealth() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   // Health goes below 0 with the killing hit; the read-out stops at 0.
-  const float health = std::max(0.0f, std::ceil(gm->playerHealth));
-  show_number(healthText, static_cast<int>(health));
+  const int health = static_cast<int>(std::clamp(std::ceil(gm->playerHealth), 0.0f, 1e6f));
+  if (health == shownHealth) return;  // the text is only rebuilt when it changes
+  shownHealth = health;
+  show_number(healthText, health);
 }
 
 void FreeKillManager::on_update() {

@@ -69,6 +69,7 @@ class FreeKillManager : public engine::Component {
 
  private:
   engine::Ref<engine::AudioSource> myAudio;  // the click, and the end sound
+  int shownHealth = -1;                      // what the health read-out shows
   void ShowHealth();
   // Stores the run's wave and kills where they beat the best; once a run.
   void RecordRun();

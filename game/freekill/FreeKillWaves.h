@@ -1,10 +1,11 @@
 #pragma once
 // The waves of the free arena. Each wave copies the enemy templates at the
 // arena's spawn points; when every enemy of the wave is down the next wave is
-// announced and starts `wavePause` seconds later, one enemy larger.
+// announced and starts `wavePause` seconds later, `waveGrowth` enemies larger.
 //
-// Wave n holds `firstWaveSize` + (n - 1) * `waveGrowth` enemies (at most
-// `maxWaveSize` when that is above 0). Its enemies take the templates in list
+// Wave n holds `firstWaveSize` + (n - 1) * `waveGrowth` enemies, at least 1
+// and at most `maxWaveSize` when that is above 0 (100,000 at most in any
+// case). Its enemies take the templates in list
 // order from the first, round again as often as needed, so a list may name a
 // template twice to weigh it. A spawn point holds one enemy at a time, until
 // its body is removed: a wave larger than the points comes in as those free up.
