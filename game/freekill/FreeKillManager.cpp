@@ -36,6 +36,7 @@ void FreeKillManager::describe(engine::ClassBuilder<FreeKillManager>& c) {
   c.field("loadingDialog", &FreeKillManager::loadingDialog);
   c.field("playerControls", &FreeKillManager::playerControls);
   c.field("healthText", &FreeKillManager::healthText);
+  c.field("hudBestText", &FreeKillManager::hudBestText);
   c.field("runWaveText", &FreeKillManager::runWaveText);
   c.field("runKillsText", &FreeKillManager::runKillsText);
   c.field("bestWaveText", &FreeKillManager::bestWaveText);
@@ -65,6 +66,7 @@ void FreeKillManager::on_created() {
 
 void FreeKillManager::on_start() {
   myAudio = game_object().get_component<engine::AudioSource>();
+  show_number(hudBestText, engine().settings().get(kBestWaveKey));
   ShowHealth();
 }
 

@@ -38,6 +38,7 @@ class FreeKillManager : public engine::Component {
   engine::Ref<engine::GameObject> loadingDialog;
   engine::Ref<engine::GameObject> playerControls;  // hidden behind the end panel
   engine::Ref<engine::Text> healthText;
+  engine::Ref<engine::Text> hudBestText;  // the best wave so far, on the HUD
   engine::Ref<engine::Text> runWaveText;  // on the end panel
   engine::Ref<engine::Text> runKillsText;
   engine::Ref<engine::Text> bestWaveText;

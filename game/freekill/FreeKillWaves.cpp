@@ -1,14 +1,17 @@
 #include "game/freekill/FreeKillWaves.h"
 
+#include <algorithm>
 #include <glm/gtx/norm.hpp>
 #include <string>
 
 #include "game/enemies/EnemyFireGrounded.h"
 #include "game/enemies/EnemyShooting.h"
+#include "game/mission/GameManager.h"
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
 
 ENGINE_REGISTER_COMPONENT(FreeKillWaves);
 
@@ -25,6 +28,7 @@ void FreeKillWaves::describe(engine::ClassBuilder<FreeKillWaves>& c) {
   c.field("firstWaveDelay", &FreeKillWaves::firstWaveDelay);
   c.field("wavePause", &FreeKillWaves::wavePause);
   c.field("minSpawnDistance", &FreeKillWaves::minSpawnDistance);
+  c.field("healthPerWave", &FreeKillWaves::healthPerWave);
   c.field("waveText", &FreeKillWaves::waveText);
   c.field("killsText", &FreeKillWaves::killsText);
   c.field("waveBanner", &FreeKillWaves::waveBanner);
@@ -115,9 +119,21 @@ void FreeKillWaves::on_update() {
   SpawnWaiting();
   if (toSpawn == 0 && enemies.empty()) {
     running = false;
+    Heal();
     Announce(wave + 1);
     invoke("StartNextWave", wavePause);
   }
+}
+
+void FreeKillWaves::Heal() {
+  GameManager* gm = GameManager::instance.get();
+  // The dead stay dead: health given back after the killing hit would not
+  // undo the death sequence, only confuse the read-out.
+  if (!gm || gm->gameOver || healthPerWave <= 0) return;
+  engine::Slider* bar = gm->playerHealthSlider.get();
+  const float top = bar ? bar->max_value : gm->playerHealth;
+  if (gm->playerHealth < top) gm->playerHealth = std::min(top, gm->playerHealth + healthPerWave);
+  if (bar) bar->set_value(gm->playerHealth);
 }
 
 void FreeKillWaves::SpawnWaiting() {

@@ -19,6 +19,9 @@
 // Activating the object (the mission controller's set-up) starts the first
 // wave after `firstWaveDelay`; StopWaves ends the run's waves for good.
 //
+// Clearing a wave gives the soldier `healthPerWave` back, up to the top of
+// his health bar (the health he started the run with).
+//
 // All delays are scaled game time: a pause holds them.
 
 #include <vector>
@@ -45,6 +48,7 @@ class FreeKillWaves : public engine::Component {
   float firstWaveDelay = 2;              // seconds from activation
   float wavePause = 4;                   // seconds between a cleared wave and the next
   float minSpawnDistance = 12;           // metres from the player
+  float healthPerWave = 20;              // given back when a wave is cleared
   engine::Ref<engine::Text> waveText;    // the wave number
   engine::Ref<engine::Text> killsText;   // enemies killed in this run
   engine::Ref<engine::Text> waveBanner;  // "第 n 波", shown while a wave is announced
@@ -79,6 +83,7 @@ class FreeKillWaves : public engine::Component {
 
  private:
   void Announce(int next);
+  void Heal();
   void SpawnWaiting();
   // The spawn point for the next enemy, or -1 when none is free.
   int PickPoint() const;

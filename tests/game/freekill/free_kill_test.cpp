@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -114,19 +115,26 @@ TEST_P(FreeKillLevels, StartsTheArenaOnSolidGroundWhateverLevelWasStored) {
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, FreeKillLevels, ::testing::Values(0, 4, 9));
 
-TEST_F(FreeKillArena, ClearedWavesGrowAndNeverWinTheLevel) {
-  open();
+TEST_F(FreeKillArena, ClearedWavesGrowHealAndNeverWinTheLevel) {
+  open({{"FreeKillBestWave", 7}});
+  EXPECT_EQ(text("Canvas/HUD/BestText"), "7");
   seconds(3.1);
   int expected_kills = 0;
+  // Health before each clear, and after its 20 back (never past the 90 the
+  // soldier started with).
+  const float hurt[][2] = {{40, 60}, {80, 90}, {90, 90}};
   for (int wave = 1; wave <= 3; ++wave) {
     ASSERT_EQ(waves().wave, wave);
     ASSERT_EQ(static_cast<int>(waves().enemies.size()), wave + 1) << "wave " << wave;
     expected_kills += wave + 1;
+    gm().playerHealth = hurt[wave - 1][0];
     kill_all();
     engine_->step(0.02f);
     EXPECT_EQ(waves().kills, expected_kills);
     EXPECT_EQ(text("Canvas/HUD/KillsText"), std::to_string(expected_kills));
     EXPECT_FALSE(waves().running);
+    EXPECT_EQ(gm().playerHealth, hurt[wave - 1][1]);
+    EXPECT_EQ(gm().playerHealthSlider->value(), hurt[wave - 1][1]);
     EXPECT_EQ(text("Canvas/HUD/WaveBanner"), "第 " + std::to_string(wave + 1) + " 波");
     seconds(3.9);
     EXPECT_EQ(waves().wave, wave) << "the pause between waves is 4 s";
