@@ -19,7 +19,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
+#include "platform/input/virtual_input.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "tests/support/engine_fixture.h"
 
@@ -246,6 +249,24 @@ TEST_F(FreeKillArena, PauseHoldsTheWavesAndLeavingKeepsTheRecord) {
   EXPECT_EQ(reread.get("FreeKillBestWave"), 1);
   for (int i = 0; i < 10 && engine_->active_scene_name() != "MainMenu"; ++i) engine_->step(0.02f);
   EXPECT_EQ(engine_->active_scene_name(), "MainMenu");
+}
+
+// A finger on the on-screen stick walks the soldier, as the keys do.
+TEST_F(FreeKillArena, TheStickWalksTheSoldier) {
+  open();
+  const engine::Vec2 centre = at("Canvas/PlayerControls/Joystick")
+                                  .get_component<engine::RectTransform>()
+                                  ->screen_rect()
+                                  .center();
+  auto& events = engine_->service<engine::EventSystem>();
+  events.pointer_down(1, centre);
+  events.pointer_move(1, centre + engine::Vec2(0, 200));
+  seconds(1);
+  EXPECT_EQ(engine_->service<engine::VirtualInput>().axis("Vertical1"), 1.0f);
+  EXPECT_GT(at("Player").transform().position().z, 2.0f);
+  events.pointer_up(1, centre);
+  engine_->step(0.02f);
+  EXPECT_EQ(engine_->service<engine::VirtualInput>().axis("Vertical1"), 0.0f);
 }
 
 }  // namespace
