@@ -18,6 +18,7 @@
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/prefab.h"
 #include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/event_system.h"
@@ -117,6 +118,26 @@ TEST_P(FreeKillLevels, StartsTheArenaOnSolidGroundWhateverLevelWasStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, FreeKillLevels, ::testing::Values(0, 4, 9));
+
+// The largest enemy, a target car, fits at every spawn point facing the
+// middle: none is pushed out of a wall, and no crate is pushed away.
+TEST_F(FreeKillArena, EverySpawnPointHasRoomForACar) {
+  open();
+  const engine::Prefab car = engine::load_prefab(*engine_, "TargetCar");
+  std::vector<std::pair<GameObject*, Vec3>> placed;
+  for (const auto& point : waves().spawnPoints) {
+    const Vec3 at_point = point->transform().position();
+    GameObject* copy = engine_->instantiate(
+        car, at_point, engine::look_rotation(glm::normalize(Vec3(-at_point.x, 0, -at_point.z))));
+    ASSERT_NE(copy, nullptr);
+    placed.emplace_back(copy, at_point);
+  }
+  for (GameObject* o : at("Arena/Cover").children())
+    placed.emplace_back(o, o->transform().position());
+  seconds(1.5);  // before the first wave comes in
+  for (const auto& [o, position] : placed)
+    EXPECT_LT(distance(o->transform().position(), position), 0.05f) << o->path();
+}
 
 TEST_F(FreeKillArena, ClearedWavesGrowHealAndNeverWinTheLevel) {
   open({{"FreeKillBestWave", 7}});
