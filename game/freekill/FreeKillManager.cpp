@@ -74,7 +74,9 @@ void FreeKillManager::ShowHealth() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   // Health goes below 0 with the killing hit; the read-out stops at 0.
-  const int health = static_cast<int>(std::clamp(std::ceil(gm->playerHealth), 0.0f, 1e6f));
+  float shown = std::ceil(gm->playerHealth);
+  if (!(shown > 0)) shown = 0;  // also a health that is not a number
+  const int health = static_cast<int>(std::min(shown, 1e6f));
   if (health == shownHealth) return;  // the text is only rebuilt when it changes
   shownHealth = health;
   show_number(healthText, health);

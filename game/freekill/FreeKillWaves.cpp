@@ -1,6 +1,7 @@
 #include "game/freekill/FreeKillWaves.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <glm/gtx/norm.hpp>
 #include <string>
 
@@ -48,7 +49,7 @@ void FreeKillWaves::describe(engine::ClassBuilder<FreeKillWaves>& c) {
 int FreeKillWaves::WaveSize(int n) const {
   // At least one enemy a wave, whatever the scene says: an empty wave would
   // be cleared the moment it starts, and the next, without end.
-  long size = static_cast<long>(firstWaveSize) + static_cast<long>(n - 1) * waveGrowth;
+  std::int64_t size = std::int64_t{firstWaveSize} + std::int64_t{n - 1} * waveGrowth;
   if (maxWaveSize > 0 && size > maxWaveSize) size = maxWaveSize;
   if (size < 1) size = 1;
   if (size > 100000) size = 100000;
