@@ -353,6 +353,27 @@ void PlaneController::ActuallTransform() {
   set_enabled(false);
 }
 
+bool PlaneController::IsRobot() const {
+  // ActuallTransform switches this controller off for good and leaves
+  // `transforming` set; nothing else does both.
+  return transforming && !enabled();
+}
+
+void PlaneController::SetRobotControlled(bool controlled) {
+  if (!IsRobot()) return;
+  switch_component(tpu.get(), controlled);
+  switch_component(tpc.get(), controlled);
+  switch_component(playerController.get(), controlled);
+  if (controlled) set_active(planeControlles, false);
+  set_active(robotControlles, controlled);
+  if (!controlled)
+    if (engine::Animator* animator = anime.get()) {
+      // Stands still rather than walking on the spot.
+      animator->set_float("Forward", 0);
+      animator->set_float("Turn", 0);
+    }
+}
+
 void PlaneController::EnableRobotButton() {
   invoke("Enable", kRobotButtonDelay);
 }
