@@ -137,6 +137,16 @@ void PlaneController::on_enabled() {
   SetFireValue();
 }
 
+void PlaneController::on_disabled() {
+  if (!airShooting) return;
+  airShooting = false;
+  engine::ParticleSystem* gun0 = gun(bullets, 0);
+  for (engine::ParticleSystem* g : {gun0, gun(bullets, 1)})
+    if (g) g->stop();
+  if (gun0)
+    if (auto* sound = gun0->game_object().get_component<engine::AudioSource>()) sound->stop();
+}
+
 void PlaneController::SetFireValue() {
   engine::ParticleSystem* g = gun(bullets, 0);
   auto* damage = g ? g->game_object().get_component<BulletScript>() : nullptr;

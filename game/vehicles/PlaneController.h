@@ -70,6 +70,9 @@ class PlaneController : public engine::Component {
   engine::Ref<engine::GameObject> missileButton;  // on-screen "FireMissile"
 
   void on_enabled() override;
+  // Guns still firing (the fire button was held into the transformation)
+  // fall silent: nothing else would ever stop them once this is off.
+  void on_disabled() override;
   void on_update() override;
   void on_fixed_update() override;
 

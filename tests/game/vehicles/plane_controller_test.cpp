@@ -255,6 +255,10 @@ TEST_F(PlaneTest, TurnsIntoTheRobotThatWalksAndFires) {
   EXPECT_TRUE(active("PlayerPlane/Robot"));
   GameObject& robot = at("PlayerPlane");
   EXPECT_FALSE(pc().enabled());
+  // With the flight controller off for good, its guns stop at last.
+  EXPECT_FALSE(gun(0).is_playing());
+  EXPECT_FALSE(gun(1).is_playing());
+  EXPECT_FALSE(at("PlayerPlane/GunL").get_component<engine::AudioSource>()->is_playing());
   EXPECT_TRUE(robot.get_component<ThirdPersonUserControl>()->enabled());
   EXPECT_TRUE(robot.get_component<ThirdPersonCharacter>()->enabled());
   EXPECT_TRUE(robot.get_component<PlayerController>()->enabled());
