@@ -9,6 +9,7 @@
 #include "game/mission/Timer.h"
 #include "game/mission/WeaponStats.h"
 #include "game/player/ThirdPersonUserControl.h"
+#include "game/vehicles/PlaneController.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/smooth_follow.h"
 #include "platform/core/app_settings.h"
@@ -608,6 +609,9 @@ void UIManager1::ActivateControl(int controlNum) {
       switch_component(component_of<engine::AeroplaneUserInput>(gm->player_plane), true);
       // The plane was muted when it was last left; back in it, it sounds again.
       mute_plane(*gm, false);
+      // Back into a robot: it walks and fires again, from its own panel.
+      if (auto* plane = component_of<PlaneController>(gm->player_plane))
+        plane->SetRobotControlled(true);
       break;
     default:
       break;
@@ -649,7 +653,12 @@ void UIManager1::ExitVehicle() {
   // The vehicle just left goes quiet. The car does so by itself once its
   // panel is gone (no driver); the plane's wind and engine keep sounding
   // while it stands, so they are muted until the plane is taken again.
-  if (left == gm->player_plane.get()) mute_plane(*gm, true);
+  if (left == gm->player_plane.get()) {
+    mute_plane(*gm, true);
+    // A robot left behind stands where it is: it shares the soldier's stick
+    // and fire button and would otherwise walk and shoot along with him.
+    if (auto* plane = left->get_component<PlaneController>()) plane->SetRobotControlled(false);
+  }
 
   if (soldier)
     if (auto* tpu = soldier->get_component<ThirdPersonUserControl>()) {

@@ -137,6 +137,16 @@ void PlaneController::on_enabled() {
   SetFireValue();
 }
 
+void PlaneController::on_disabled() {
+  if (!airShooting) return;
+  airShooting = false;
+  engine::ParticleSystem* gun0 = gun(bullets, 0);
+  for (engine::ParticleSystem* g : {gun0, gun(bullets, 1)})
+    if (g) g->stop();
+  if (gun0)
+    if (auto* sound = gun0->game_object().get_component<engine::AudioSource>()) sound->stop();
+}
+
 void PlaneController::SetFireValue() {
   engine::ParticleSystem* g = gun(bullets, 0);
   auto* damage = g ? g->game_object().get_component<BulletScript>() : nullptr;
@@ -351,6 +361,27 @@ void PlaneController::ActuallTransform() {
   const Vec3 e = transform().euler_angles();
   transform().set_euler_angles(Vec3(0, e.y, 0));
   set_enabled(false);
+}
+
+bool PlaneController::IsRobot() const {
+  // ActuallTransform switches this controller off for good and leaves
+  // `transforming` set; nothing else does both.
+  return transforming && !enabled();
+}
+
+void PlaneController::SetRobotControlled(bool controlled) {
+  if (!IsRobot()) return;
+  switch_component(tpu.get(), controlled);
+  switch_component(tpc.get(), controlled);
+  switch_component(playerController.get(), controlled);
+  if (controlled) set_active(planeControlles, false);
+  set_active(robotControlles, controlled);
+  if (!controlled)
+    if (engine::Animator* animator = anime.get()) {
+      // Stands still rather than walking on the spot.
+      animator->set_float("Forward", 0);
+      animator->set_float("Turn", 0);
+    }
 }
 
 void PlaneController::EnableRobotButton() {

@@ -16,6 +16,8 @@
 //
 // A parked plane (its body kinematic, as getting out leaves it) ignores the
 // stick and the fire buttons: they belong to whoever is being controlled.
+// The same holds for the robot: getting out parks it (SetRobotControlled),
+// getting back in hands it the controls again.
 //
 // The flight step runs on the fixed step; missiles on the frame. Delays are in
 // game time and stand still while the game is paused.
@@ -68,6 +70,9 @@ class PlaneController : public engine::Component {
   engine::Ref<engine::GameObject> missileButton;  // on-screen "FireMissile"
 
   void on_enabled() override;
+  // Guns still firing (the fire button was held into the transformation)
+  // fall silent: nothing else would ever stop them once this is off.
+  void on_disabled() override;
   void on_update() override;
   void on_fixed_update() override;
 
@@ -81,6 +86,15 @@ class PlaneController : public engine::Component {
   void DisableAllControlles();
   static float ClampAngle(float angle);
   void MUpdate();
+
+  // True once the transformation has finished: this controller has switched
+  // itself off and the robot's locomotion and PlayerController drive the body.
+  bool IsRobot() const;
+  // Hands the robot its controls (its locomotion, its PlayerController and
+  // its panel) or takes them away, as the player gets in or out. While parked
+  // it neither walks, turns nor fires from the soldier's stick and buttons,
+  // which it shares with him. Does nothing before the robot exists.
+  void SetRobotControlled(bool controlled);
 
   static void describe(engine::ClassBuilder<PlaneController>& c);
 

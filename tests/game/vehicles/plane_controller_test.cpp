@@ -255,6 +255,10 @@ TEST_F(PlaneTest, TurnsIntoTheRobotThatWalksAndFires) {
   EXPECT_TRUE(active("PlayerPlane/Robot"));
   GameObject& robot = at("PlayerPlane");
   EXPECT_FALSE(pc().enabled());
+  // With the flight controller off for good, its guns stop at last.
+  EXPECT_FALSE(gun(0).is_playing());
+  EXPECT_FALSE(gun(1).is_playing());
+  EXPECT_FALSE(at("PlayerPlane/GunL").get_component<engine::AudioSource>()->is_playing());
   EXPECT_TRUE(robot.get_component<ThirdPersonUserControl>()->enabled());
   EXPECT_TRUE(robot.get_component<ThirdPersonCharacter>()->enabled());
   EXPECT_TRUE(robot.get_component<PlayerController>()->enabled());
@@ -294,6 +298,54 @@ TEST_F(PlaneTest, TurnsIntoTheRobotThatWalksAndFires) {
   input().release("FireBullets");
   EXPECT_GT(field(*robot.get_component<PlayerController>(), "nextFireTime").get<double>(), pressed);
   EXPECT_GT(most, 0);
+}
+
+TEST_F(PlaneTest, ARobotLeftBehindStandsStillUntilTakenAgain) {
+  fly(0, 5);
+  at("Canvas/AirControls/Throttle").get_component<engine::Slider>()->set_value(0.5f);
+  seconds(2.1);
+  click("Canvas/AirControls/Robot");
+  seconds(1.3);
+  seconds(1.5);  // lands on the airfield
+  GameObject& robot = at("PlayerPlane");
+  auto& robot_gun = *robot.get_component<PlayerController>();
+  ui().ExitVehicle();
+  EXPECT_FALSE(active("Canvas/RobotControls"));
+  EXPECT_FALSE(robot.get_component<ThirdPersonUserControl>()->enabled());
+  EXPECT_FALSE(robot.get_component<ThirdPersonCharacter>()->enabled());
+  EXPECT_FALSE(robot_gun.enabled());
+
+  // The soldier, well away from it, walks and fires; the robot shares his
+  // stick and fire button but stays put, facing where it faced, and holds
+  // its fire.
+  seconds(1.5);
+  at("Player").transform().set_position(robot.transform().position() + Vec3(-40, 0, 0));
+  const Vec3 stood = robot.transform().position();
+  const Vec3 facing = robot.transform().euler_angles();
+  const auto fired = field(robot_gun, "nextFireTime");
+  const Vec3 soldier = at("Player").transform().position();
+  input().set_axis("Vertical1", 1);
+  input().set_axis("Horizontal1", 1);
+  input().press("FireBullets");
+  seconds(2);
+  ASSERT_EQ(gm().active_Player.get(), &at("Player"));
+  EXPECT_GT(glm::distance(at("Player").transform().position(), soldier), 2.0f);
+  EXPECT_LT(glm::distance(robot.transform().position(), stood), 0.01f);
+  EXPECT_LT(glm::distance(robot.transform().euler_angles(), facing), 0.01f);
+  EXPECT_EQ(field(robot_gun, "nextFireTime"), fired);
+  input().release("FireBullets");
+  input().set_axis("Horizontal1", 0);
+  input().set_axis("Vertical1", 0);
+
+  // Back in, it is the robot again, on its own panel.
+  ui().ActivateControl(2);
+  EXPECT_TRUE(active("Canvas/RobotControls"));
+  EXPECT_FALSE(active("Canvas/AirControls"));
+  EXPECT_TRUE(robot_gun.enabled());
+  input().set_axis("Vertical1", 1);
+  seconds(2);
+  input().set_axis("Vertical1", 0);
+  EXPECT_GT(glm::distance(robot.transform().position(), stood), 1.0f);
 }
 
 }  // namespace
