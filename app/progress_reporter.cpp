@@ -58,6 +58,21 @@ bool shown(const engine::Ref<engine::GameObject>& o) {
   return o && o->active_in_hierarchy();
 }
 
+// The interface's panels worth a line when they open (and close).
+struct PanelLine {
+  engine::Ref<engine::GameObject> UIManager1::*panel;
+  const char* opened;
+  const char* closed;  // null: not worth a line
+};
+constexpr PanelLine kPanels[] = {
+    {&UIManager1::level_anim, "intro playing", nullptr},
+    {&UIManager1::pauseDailog, "paused", "resumed"},
+    {&UIManager1::moreTimeDailog, "more time offered", nullptr},
+    {&UIManager1::moreHealthDailog, "more health offered", nullptr},
+    {&UIManager1::buyGunDialouge, "gun offered for sale", nullptr},
+};
+static_assert(std::size(kPanels) == ProgressReporter::kWatchedPanels);
+
 }  // namespace
 
 ProgressReporter::ProgressReporter(std::ostream& out) : out_(out) {}
@@ -178,6 +193,15 @@ void ProgressReporter::watch_mission(engine::Engine& e, GameManager& gm) {
   }
   mission_.dialog_open = dialog;
 
+  if (UIManager1* ui = gm.UIRef.get()) {
+    for (std::size_t i = 0; i < std::size(kPanels); ++i) {
+      const bool open = shown(ui->*kPanels[i].panel);
+      if (open && !mission_.panels_open[i]) line(now_, kPanels[i].opened);
+      if (!open && mission_.panels_open[i] && kPanels[i].closed) line(now_, kPanels[i].closed);
+      mission_.panels_open[i] = open;
+    }
+  }
+
   if (gm.active_Player.get() != mission_.body.get()) {
     mission_.body = gm.active_Player;
     line(now_, body_name(gm));
@@ -280,6 +304,7 @@ void ProgressReporter::end_mission(engine::Engine&, GameManager& gm, bool won) {
 }
 
 void ProgressReporter::finished(engine::Engine& e, const std::string& error) {
+  out_ << '\n';
   if (!error.empty()) out_ << "The script stopped: " << error << '\n';
   for (const LevelResult& r : results_) {
     out_ << (r.won ? "Won" : "Lost") << " level " << r.level + 1;

@@ -7,22 +7,24 @@
 // It watches the live mission controller of whatever level the script plays
 // (`GameManager::instance`) and what hangs off it: the level and its
 // objectives, the body the player controls, the player's health, the
-// countdown, the mission dialog, the win and lose panels; the destructible
-// enemies and target cars of the running scene; and the stored cash. Nothing
-// in it knows a particular level. A frame in which nothing changed prints
-// nothing.
+// countdown, the mission dialog, the intro, pause and offer panels, the win
+// and lose panels; the destructible enemies and target cars of the running
+// scene; and the stored cash. Nothing in it knows a particular level. A
+// frame in which nothing changed prints nothing.
 //
 // Line by line (game time in seconds on the left):
 //      0.0 s  level 1 of 10: <the level's instructions>
 //      0.0 s  3 objectives, health 90, on foot, cash 0
-//     11.2 s  countdown started: 5:00 left
+//      0.1 s  intro playing
+//     10.1 s  countdown started: 5:00 left
 //     20.4 s  objective 1 of 3 reached: MissionStart (0 enemies killed, health 90, 4:51 left)
 //     95.0 s  level won: 3 of 3 objectives, 0 enemies killed, health 90, 3:36 left
 //     95.0 s  cash 500 (+500)
-// then, when the script ends:
+// then, when the script ends, after a blank line:
 //   Won level 1 in 95.0 s of game time: 3 of 3 objectives, 0 enemies killed, health 90, 3:36 left.
 //   Cash stored: 500.
 
+#include <array>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ namespace app {
 
 class ProgressReporter : public RunWatcher {
  public:
+  // The interface panels followed (intro, pause, offers).
+  static constexpr std::size_t kWatchedPanels = 5;
+
   explicit ProgressReporter(std::ostream& out);
 
   // Each frame lasts its real length (the frame's unscaled step), so that a
@@ -76,6 +81,7 @@ class ProgressReporter : public RunWatcher {
     int minutes_left = 5;   // whole minutes last announced
     float time_left = 0;
     bool dialog_open = false;
+    std::array<bool, kWatchedPanels> panels_open{};
     int kills = 0;
     int cars = 0;
     bool cars_seen = false;
