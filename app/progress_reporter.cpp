@@ -168,17 +168,21 @@ std::string ProgressReporter::standing() const {
 }
 
 void ProgressReporter::watch_mission(engine::Engine& e, GameManager& gm) {
-  Timer* timer = gm.TimerRef.get();
-  if (timer) {
-    mission_.time_left = timer->timeLeft;
-    const int minutes = static_cast<int>(std::ceil(timer->timeLeft / 60));
+  if (Timer* timer = gm.TimerRef.get()) {
+    const float left = timer->timeLeft;
+    const int minutes = static_cast<int>(std::ceil(left / 60));
+    // Beside the frame's own step: the countdown was started again (more
+    // time granted) or set anew.
+    const float change = left - mission_.time_left;
+    const bool set_anew = change > 0.01f || change < -(e.clock().delta_time() + 0.5f);
+    mission_.time_left = left;
     if (!timer->stop && !mission_.counting) {
       mission_.counting = true;
       mission_.minutes_left = minutes;
-      line(now_, "countdown started: " + clock_time(timer->timeLeft) + " left");
-    } else if (mission_.counting && minutes > mission_.minutes_left) {
+      line(now_, "countdown started: " + clock_time(left) + " left");
+    } else if (mission_.counting && set_anew) {
       mission_.minutes_left = minutes;
-      line(now_, "time added: " + clock_time(timer->timeLeft) + " left");
+      line(now_, "countdown set: " + clock_time(left) + " left");
     } else if (mission_.counting && minutes < mission_.minutes_left && minutes >= 1) {
       mission_.minutes_left = minutes;
       line(now_, std::to_string(minutes) + ":00 left");
