@@ -13,7 +13,7 @@
 //       as it goes: the level, the countdown, objectives reached, enemies
 //       killed, health, the body the player is in, the result and the cash,
 //       each line with its game time, then a summary. --paced plays it at
-//       real speed.
+//       real speed; it is silent unless --sound.
 //       --free-run (or --seconds, --dt or --scene) plays the start scene
 //       headless instead: N seconds of game time (default 5) in frames of S
 //       seconds (default 0.02), printing the scene's objects and what
@@ -92,6 +92,7 @@ class DemoReporter : public app::ProgressReporter {
     auto& audio = e.service<engine::Audio>();
     audio.open_device();  // on failure it says why and stays silent
     audio.clips().preload_builtins();
+    engine::GameSettings::apply_volume(e);
   }
 
  private:
