@@ -1,14 +1,26 @@
 // The game's executable.
 //
-//   mission_game [--windowed|--headless] [--screenshot FILE.png --frames N] [--seconds N]
-//                [--dt S] [--paced] [--sound] [--scene NAME] [--assets DIR] [--data-dir DIR]
+//   mission_game [--windowed|--headless] [--sound|--silent] [--scene NAME]
+//                [--assets DIR] [--data-dir DIR] [--demo SCRIPT.json] [--paced]
+//                [--free-run] [--seconds N] [--dt S] [--screenshot FILE.png --frames N]
 //       Plays from the start scene in a window when a display can be opened
-//       (--windowed insists on one, --headless never opens one). Headless it
-//       runs N seconds of game time (default 5) and prints what happened.
+//       (--windowed insists on one, --headless never opens one). The window
+//       plays sound unless --silent.
+//       Without a window it plays the demonstration: the scenario runner
+//       plays level 1 under the shipped script assets/demo/level1.json (or
+//       --demo SCRIPT.json, any runner script) on a store of its own, so the
+//       player's progress is never touched, and prints the mission's progress
+//       as it goes: the level, the countdown, objectives reached, enemies
+//       killed, health, the body the player is in, the result and the cash,
+//       each line with its game time, then a summary. --paced plays it at
+//       real speed; it is silent unless --sound.
+//       --free-run (or --seconds, --dt or --scene) plays the start scene
+//       headless instead: N seconds of game time (default 5) in frames of S
+//       seconds (default 0.02), printing the scene's objects and what
+//       happened; --paced waits out each frame, --sound plays through the
+//       sound device (the free run is silent without it).
 //       --screenshot runs N frames (default 30) of 1/60 s in the window,
-//       writes what the last one drew as a PNG and exits. --sound plays
-//       through the sound device; without it the game is silent (a window
-//       plays sound unless --silent).
+//       writes what the last one drew as a PNG and exits.
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
 //       The scenario runner (see app/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
@@ -22,6 +34,7 @@
 #include <string>
 #include <thread>
 
+#include "app/progress_reporter.h"
 #include "app/scenario_runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -38,14 +51,76 @@ std::filesystem::path default_assets() {
 }
 
 int usage() {
-  std::cerr << "usage: mission_game [--windowed|--headless] [--screenshot FILE.png --frames N]\n"
-               "                    [--seconds N] [--dt S] [--paced] [--sound|--silent] "
-               "[--scene NAME]\n"
-               "                    [--assets DIR] [--data-dir DIR]\n"
-               "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
-               "                    [--data-dir DIR]\n"
-               "       mission_game run-script --list\n";
+  std::cerr
+      << "usage: mission_game [--windowed|--headless] [--sound|--silent] [--scene NAME]\n"
+         "                    [--assets DIR] [--data-dir DIR] [--demo SCRIPT.json] [--paced]\n"
+         "                    [--free-run] [--seconds N] [--dt S]\n"
+         "                    [--screenshot FILE.png --frames N]\n"
+         "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
+         "                    [--data-dir DIR]\n"
+         "       mission_game run-script --list\n"
+         "Without a window the game plays its demonstration (level 1 under\n"
+         "assets/demo/level1.json, or --demo SCRIPT.json) and prints the mission's\n"
+         "progress; --free-run, --seconds, --dt or --scene play the start scene for\n"
+         "N seconds (default 5) instead.\n";
   return 2;
+}
+
+// Whether a window can open. Without a display named in the environment and
+// without a video driver asked for there is none to try: probing would only
+// fill the terminal with the display libraries' complaints.
+bool display_present(std::string* why) {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  return engine::Window::display_available(why);
+}
+
+// The demonstration's watcher: the progress lines, and the sound device when
+// asked for.
+class DemoReporter : public app::ProgressReporter {
+ public:
+  DemoReporter(std::ostream& out, bool sound) : ProgressReporter(out), sound_(sound) {}
+  void started(engine::Engine& e) override {
+    ProgressReporter::started(e);
+    if (!sound_) return;
+    auto& audio = e.service<engine::Audio>();
+    audio.open_device();  // on failure it says why and stays silent
+    audio.clips().preload_builtins();
+    engine::GameSettings::apply_volume(e);
+  }
+
+ private:
+  bool sound_;
+};
+
+// Plays a runner script headless with the progress reporter watching; the
+// script's own printed values are not shown.
+int play_demo(const std::filesystem::path& assets, const std::filesystem::path& script, bool paced,
+              bool sound) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(script, ec)) {
+    std::cerr << "mission_game: no demonstration script at " << script.string() << '\n';
+    return 1;
+  }
+  std::cout << "Demonstration: " << script.filename().string()
+            << " plays the game headless on a store of its own (your progress is untouched)\n";
+  engine::Log::set_echo(false);  // the game's console lines would bury the progress
+  DemoReporter reporter(std::cout, sound);
+  reporter.set_paced(paced);
+  std::ostream discard(nullptr);
+  app::ScenarioRunner runner({assets, std::nullopt, std::nullopt, &reporter}, discard);
+  const std::string error = runner.run_file(script);
+  if (!error.empty()) {
+    std::cerr << "mission_game: " << script.string() << ": " << error << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 void print_tree(const engine::GameObject& o, int depth) {
@@ -100,6 +175,8 @@ int main(int argc, char** argv) {
   std::filesystem::path data_dir;
   std::optional<std::string> scene;
   std::optional<std::string> script;
+  std::optional<std::filesystem::path> demo;
+  bool free_run = false;  // the start scene for `seconds`, not the demonstration
   double seconds = 5;
   float dt = 0.02f;
   bool paced = false;
@@ -120,16 +197,23 @@ int main(int argc, char** argv) {
     try {
       if (a == "run-script")
         script = value();
-      else if (a == "--scene")
+      else if (a == "--scene") {
         scene = value();
-      else if (a == "--assets")
+        free_run = true;
+      } else if (a == "--assets")
         assets = value();
       else if (a == "--data-dir")
         data_dir = value();
-      else if (a == "--seconds")
+      else if (a == "--seconds") {
         seconds = std::stod(value());
-      else if (a == "--dt")
+        free_run = true;
+      } else if (a == "--dt") {
         dt = std::stof(value());
+        free_run = true;
+      } else if (a == "--demo")
+        demo = value();
+      else if (a == "--free-run")
+        free_run = true;
       else if (a == "--paced")
         paced = true;
       else if (a == "--sound")
@@ -169,6 +253,15 @@ int main(int argc, char** argv) {
     std::cerr << "mission_game: --screenshot needs the window\n";
     return usage();
   }
+  if (demo && (mode == Mode::Windowed || screenshot)) {
+    std::cerr << "mission_game: --demo plays headless\n";
+    return usage();
+  }
+  if (demo && free_run) {
+    std::cerr << "mission_game: --demo plays a script; --free-run, --seconds, --dt and --scene "
+                 "play the start scene\n";
+    return usage();
+  }
 
   if (script && *script == "--list") {
     app::ScenarioRunner::list(std::cout);
@@ -187,10 +280,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (data_dir.empty()) data_dir = engine::SettingsStore::default_folder();
   std::string no_display;
   const bool windowed = mode == Mode::Windowed || screenshot ||
-                        (mode == Mode::Auto && engine::Window::display_available(&no_display));
+                        (mode == Mode::Auto && !demo && display_present(&no_display));
+  if (!windowed && !free_run) {
+    if (mode == Mode::Auto && !demo)
+      std::cout << "no window (" << no_display << "): playing the demonstration headless\n";
+    return play_demo(assets, demo.value_or(assets / "demo" / "level1.json"), paced, sound);
+  }
+  if (data_dir.empty()) data_dir = engine::SettingsStore::default_folder();
   engine::Engine game({assets, data_dir});
   if (windowed && !silent && !screenshot) sound = true;
   if (sound) {
@@ -203,7 +301,8 @@ int main(int argc, char** argv) {
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
   if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
   if (windowed) return play_windowed(game, assets, screenshot, frames);
-  if (mode == Mode::Auto) std::cout << "no window (" << no_display << "): playing headless\n";
+  if (mode == Mode::Auto)
+    std::cout << "no window (" << no_display << "): playing the start scene headless\n";
   std::cout << "scene \"" << game.active_scene_name() << "\" (build index "
             << game.active_scene_index() << "), " << game.object_count() << " objects:\n";
   for (const engine::GameObject* r : game.roots()) print_tree(*r, 1);

@@ -871,6 +871,18 @@ void register_object_steps() {
   };
 }
 
+// Tells a run's watcher that a frame ended: the last phase of every frame,
+// after the scene renderer, whether or not a window draws.
+class WatcherHook : public engine::Subsystem {
+ public:
+  explicit WatcherHook(engine::Engine&) {}
+  int order() const override { return std::numeric_limits<int>::max(); }
+  void render(engine::Engine& e) override {
+    if (watcher) watcher->frame(e);
+  }
+  RunWatcher* watcher = nullptr;
+};
+
 std::filesystem::path make_temp_folder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
@@ -953,6 +965,13 @@ std::string ScenarioRunner::run_file(const std::filesystem::path& script) {
 }
 
 std::string ScenarioRunner::run(const Json& script) {
+  watched_ = false;  // the watcher hears only of this run's engine
+  const std::string error = run_steps(script);
+  if (watched_) options_.watcher->finished(*engine_, error);
+  return error;
+}
+
+std::string ScenarioRunner::run_steps(const Json& script) {
   std::size_t index = 0;
   try {
     if (!script.is_object()) throw ScriptError("a script must be a JSON object");
@@ -965,6 +984,11 @@ std::string ScenarioRunner::run(const Json& script) {
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
     engine::Log::clear_recent();
+    if (options_.watcher) {
+      engine_->service<WatcherHook>().watcher = options_.watcher;
+      watched_ = true;
+      options_.watcher->started(*engine_);
+    }
 
     std::optional<std::string> scene = options_.scene;
     if (!scene && script.contains("scene")) {

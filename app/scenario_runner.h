@@ -63,6 +63,21 @@ class Engine;
 
 namespace app {
 
+// Watches a run from outside its script, as the game's headless
+// demonstration prints a mission's progress while a script plays it. The
+// runner tells it when the run's engine is made, after every frame the script
+// runs (the scene as it would be drawn), and when the script ends.
+class RunWatcher {
+ public:
+  virtual ~RunWatcher() = default;
+  // The engine is made; stored keys set before the scene may not be there yet.
+  virtual void started(engine::Engine&) {}
+  virtual void frame(engine::Engine&) = 0;
+  // `error` is the runner's error line, empty when every step ran. The
+  // engine still holds the scene and the store as the script left them.
+  virtual void finished(engine::Engine&, const std::string& /*error*/) {}
+};
+
 struct RunnerOptions {
   std::filesystem::path assets_dir;
   std::optional<std::string> scene;  // from the command line; wins over the script's
@@ -70,6 +85,7 @@ struct RunnerOptions {
   // temporary folder, removed at the end, so that no script touches a
   // player's progress.
   std::optional<std::filesystem::path> data_dir = std::nullopt;
+  RunWatcher* watcher = nullptr;  // not owned; outlives the runner's runs
 };
 
 class ScenarioRunner {
@@ -100,6 +116,7 @@ class ScenarioRunner {
   static engine::GameObject& object_at(engine::Engine& e, const std::string& path);
 
  private:
+  std::string run_steps(const engine::Json& script);
   // Ends the engine and removes the store's temporary folder, if any.
   void remove_data_dir();
 
@@ -107,6 +124,7 @@ class ScenarioRunner {
   std::ostream& out_;
   std::filesystem::path data_dir_;
   bool own_data_dir_ = false;  // a temporary folder, removed at the end
+  bool watched_ = false;       // this run's engine was shown to the watcher
   std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -44,7 +44,7 @@ seed() {
     scene_fuzz) copy_seeds "$dir" assets/scenes/*.json tests/game/data/scenes/*.json ;;
     template_fuzz) copy_seeds "$dir" tests/game/data/templates/*.json ;;
     settings_fuzz) copy_seeds "$dir" fuzz/seeds/settings/*.json ;;
-    script_fuzz) copy_seeds "$dir" tests/app/scripts/*.json ;;
+    script_fuzz) copy_seeds "$dir" tests/app/scripts/*.json assets/demo/*.json ;;
     wav_fuzz) wav_seeds "$dir" ;;
     host_message_fuzz) printf 'AdManager\tReceiveRewardFromAndroid\tReward\n' >"$dir/reward" ;;
     *) echo "fuzz: unknown target $target" >&2; return 1 ;;
