@@ -65,7 +65,7 @@ const KeyLists& step_options() {
                              {"set", {"component", "name", "value"}},
                              {"remove", {}},
                              {"detach", {}},
-                             {"touch", {"finger"}},
+                             {"touch", {"finger", "offset"}},
                              {"lift", {}},
                              {"wait_until", {"timeout", "dt"}},
                              {"activate", {}},
@@ -173,6 +173,7 @@ constexpr float kMaxDt = 1.0f;
 constexpr std::int64_t kMaxFrames = 1000000;  // per step
 constexpr double kMaxTimeScale = 100;
 constexpr std::int64_t kMaxDragSteps = 1000;
+constexpr float kMaxTouchOffset = 10000;
 
 std::int64_t whole_in(const Json& v, const char* key, std::int64_t lo, std::int64_t hi) {
   if (!engine::json_integer_in(v, lo, hi))
@@ -617,10 +618,22 @@ void register_scene_steps() {
       throw ScriptError("a finger is a whole number from 1 to 9");
     return engine::WidgetDriver::kDriverPointer + 100 + v.get<int>();
   };
+  // With "offset": [x, y] the finger then slides that many screen pixels
+  // from the centre and stays there: an on-screen stick pushed and held.
   s["touch"] = [finger_of](ScenarioRunner& r, const Json& step) {
     const int finger = finger_of(step.value("finger", Json(1)));
+    engine::Vec2 offset(0);
+    if (step.contains("offset")) {
+      try {
+        offset = engine::detail::read_vec<2>(step["offset"]);
+      } catch (const engine::LoadError& e) {
+        throw ScriptError(std::string("\"offset\": ") + e.what());
+      }
+      if (std::fabs(offset.x) > kMaxTouchOffset || std::fabs(offset.y) > kMaxTouchOffset)
+        throw ScriptError("\"offset\" is at most 10000 pixels each way");
+    }
     const std::string error =
-        engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger);
+        engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger, offset);
     if (!error.empty()) throw ScriptError(error);
   };
   s["lift"] = [finger_of](ScenarioRunner& r, const Json& step) {

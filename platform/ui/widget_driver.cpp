@@ -76,10 +76,13 @@ std::string WidgetDriver::drag(Engine& engine, std::string_view path, const Vec2
   return {};
 }
 
-std::string WidgetDriver::press(Engine& engine, std::string_view path, int pointer_id) {
+std::string WidgetDriver::press(Engine& engine, std::string_view path, int pointer_id,
+                                const Vec2& offset) {
   Vec2 p;
   if (std::string e = reach(engine, path, nullptr, p); !e.empty()) return e;
-  engine.service<EventSystem>().pointer_down(pointer_id, p);
+  EventSystem& events = engine.service<EventSystem>();
+  events.pointer_down(pointer_id, p);
+  if (offset != Vec2(0)) events.pointer_move(pointer_id, p + offset);
   return {};
 }
 

@@ -30,7 +30,10 @@ struct WidgetDriver {
                           int pointer_id = kDriverPointer);
   // Down at the centre of the widget and hold (an on-screen fire button, a
   // stick); move with EventSystem::pointer_move and lift with release().
-  static std::string press(Engine& engine, std::string_view path, int pointer_id = kDriverPointer);
+  // With an `offset`, the finger then slides that many pixels from the
+  // centre and stays there (a stick pushed and held).
+  static std::string press(Engine& engine, std::string_view path, int pointer_id = kDriverPointer,
+                           const Vec2& offset = Vec2(0));
   static void release(Engine& engine, int pointer_id = kDriverPointer);
 };
 

@@ -301,6 +301,8 @@ TEST_F(ScenarioRunnerTest, SceneStepsSetRemoveDetachWaitAndPrint) {
       {R"({"seconds": 1, "dt": 0})", "", "\"dt\" of \"seconds\" must be above 0"},
       {R"({"touch": "Board", "finger": 0})", "", "a finger is a whole number from 1 to 9"},
       {R"({"touch": "Board/Hidden"})", "", "Board/Hidden"},
+      {R"({"touch": "Board", "offset": [0, 20000]})", "", "\"offset\" is at most 10000"},
+      {R"({"touch": "Board", "offset": [1]})", "", "\"offset\""},
   };
   for (const SceneStepCase& c : cases) {
     SCOPED_TRACE(c.steps);
