@@ -1,5 +1,7 @@
 #include "platform/data/json.h"
 
+#include "platform/core/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -376,36 +378,6 @@ std::ostream& operator<<(std::ostream& os, const Json& j) {
 
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i], or 0 when it is not one.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  std::uint32_t cp = 0;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 void newline(std::string& out, int indent, int level) {
   out += '\n';
   out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(level), ' ');
@@ -414,6 +386,11 @@ void newline(std::string& out, int indent, int level) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
+  std::string sanitized;
+  if (!utf8_valid(s)) {
+    sanitized = utf8_sanitized(s);
+    s = sanitized;
+  }
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
     const char c = s[i];
@@ -444,14 +421,8 @@ void append_json_string(std::string& out, std::string_view s) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
           out += buf;
-        } else if (static_cast<unsigned char>(c) < 0x80) {
-          out += c;
-        } else if (const std::size_t n = utf8_length(s, i); n > 0) {
-          out.append(s.data() + i, n);
-          i += n;
-          continue;
         } else {
-          out += "\\ufffd";
+          out += c;
         }
         break;
     }

@@ -261,8 +261,14 @@ JsonDocument::~JsonDocument() = default;
 bool JsonDocument::parse(const std::string& text, int max_depth, std::string& error) {
   parsed_ = false;
   if (!doc_) doc_ = std::make_unique<simdjson::dom::document>();
-  simdjson::dom::parser& parser = parser_for_depth(max_depth);
-  const simdjson::error_code code = parser.parse_into_document(*doc_, text).error();
+  simdjson::error_code code = parser_for_depth(max_depth).parse_into_document(*doc_, text).error();
+  if (code == simdjson::DEPTH_ERROR) {
+    // The parser counts a value inside the deepest array as a level of its
+    // own; the limit counts arrays and objects. At the edge, look again.
+    error = Diagnosis(text, max_depth).run();
+    if (!error.empty()) return false;
+    code = parser_for_depth(max_depth + 1).parse_into_document(*doc_, text).error();
+  }
   if (!code) {
     parsed_ = true;
     return true;
