@@ -7,7 +7,8 @@
 // it: it stays valid while what it looks at lives and does not change.
 //
 // A view's object lookups find the last member of that name, as Json keeps
-// the last of a key given twice; iteration gives members in file order.
+// the last of a key given twice; iteration (and size()) gives every member
+// in file order.
 
 #include <cstddef>
 #include <memory>

@@ -105,6 +105,7 @@ TEST(JsonTest, ADocumentReadsAsTheSameValueParsedIntoJson) {
   EXPECT_EQ(root["name"].get<std::string>(), "Truck");
   EXPECT_EQ(owned["name"], "Truck");
   EXPECT_EQ(owned.size(), 8u);
+  EXPECT_EQ(root.size(), 9u);
   std::string keys;
   for (auto it = root.begin(); it != root.end(); ++it) keys += std::string(it.key()) + " ";
   EXPECT_EQ(keys, "name n big f on none list obj name ");
