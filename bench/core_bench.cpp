@@ -14,6 +14,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/data_file.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings_store.h"
@@ -145,9 +146,13 @@ std::string scene_of(int objects) {
   return Json{{"objects", list}}.dump(1);
 }
 
+// The parse the loader makes of a scene file, on the text as read_file_text
+// gives it (with room past its end, so that it is parsed where it lies).
 void BM_SceneParse1000(benchmark::State& state) {
-  const std::string text = scene_of(1000);
-  for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
+  std::string text = scene_of(1000);
+  text.reserve(text.size() + kJsonPadding);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(parse_json_document(text, "Big.json", kSceneFileLimits.max_depth));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_SceneParse1000)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# SECONDS defaults to 60 per target; TARGETs are scene_fuzz, template_fuzz,
+# SECONDS defaults to 60 per target; TARGETs are scene_fuzz, template_fuzz, json_fuzz,
 # settings_fuzz, script_fuzz, wav_fuzz and host_message_fuzz (default: all). Each target starts
 # from seeds taken from the repository's own files and keeps what it finds
 # in build/fuzz/corpus/<target>; a crashing input is saved as
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz template_fuzz settings_fuzz script_fuzz wav_fuzz host_message_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(scene_fuzz template_fuzz json_fuzz settings_fuzz script_fuzz wav_fuzz host_message_fuzz)
 
 scripts/setup.sh
 cmake --preset fuzz >/dev/null
@@ -43,6 +43,7 @@ seed() {
   case "$target" in
     scene_fuzz) copy_seeds "$dir" assets/scenes/*.json tests/game/data/scenes/*.json ;;
     template_fuzz) copy_seeds "$dir" tests/game/data/templates/*.json ;;
+    json_fuzz) copy_seeds "$dir" tests/game/data/templates/*.json tests/app/scripts/*.json ;;
     settings_fuzz) copy_seeds "$dir" fuzz/seeds/settings/*.json ;;
     script_fuzz) copy_seeds "$dir" tests/app/scripts/*.json assets/demo/*.json ;;
     wav_fuzz) wav_seeds "$dir" ;;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev
+  libsimdjson-dev libglm-dev
   libbullet-dev
   libsdl2-dev
   # the host bridge on a real Java VM (its tests start one in-process)

@@ -31,7 +31,7 @@ class Noise {
 template <>
 struct engine::FieldCodec<Noise> {
   static const char* kind() { return "noise generator"; }
-  static void read(const Json& j, Noise& v, LoadContext&) {
+  static void read(JsonView j, Noise& v, LoadContext&) {
     if (!j.is_object() || !j.contains("seed") || !j.contains("speed"))
       detail::expected("an object with \"seed\" and \"speed\"", j);
     v.seed = detail::read_vec<2>(j["seed"]);

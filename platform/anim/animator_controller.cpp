@@ -14,15 +14,15 @@ namespace {
 
 // Keys of `j` must all be in `known`: a misspelt key is a designer's slip
 // that would otherwise be silently ignored.
-void check_keys(const Json& j, const std::string& where, std::initializer_list<const char*> known) {
+void check_keys(JsonView j, const std::string& where, std::initializer_list<const char*> known) {
   if (!j.is_object()) fail(where, "expected an object, got " + detail::json_type_name(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-      fail(where, "unknown key \"" + it.key() + "\"");
+      fail(where, "unknown key \"" + std::string(it.key()) + "\"");
   }
 }
 
-float get_float(const Json& j, const char* key, float fallback, const std::string& where) {
+float get_float(JsonView j, const char* key, float fallback, const std::string& where) {
   if (!j.contains(key)) return fallback;
   try {
     return detail::read_float(j[key]);
@@ -31,19 +31,19 @@ float get_float(const Json& j, const char* key, float fallback, const std::strin
   }
 }
 
-bool get_bool(const Json& j, const char* key, bool fallback, const std::string& where) {
+bool get_bool(JsonView j, const char* key, bool fallback, const std::string& where) {
   if (!j.contains(key)) return fallback;
   if (!j[key].is_boolean()) fail(where + "." + key, "expected true or false");
   return j[key].get<bool>();
 }
 
-std::string get_string(const Json& j, const char* key, const std::string& where) {
+std::string get_string(JsonView j, const char* key, const std::string& where) {
   if (!j.contains(key) || !j[key].is_string() || j[key].get<std::string>().empty())
     fail(where + "." + key, "expected a non-empty string");
   return j[key].get<std::string>();
 }
 
-const Json& get_list(const Json& j, const char* key, const std::string& where) {
+JsonView get_list(JsonView j, const char* key, const std::string& where) {
   static const Json empty = Json::array();
   if (!j.contains(key)) return empty;
   if (!j[key].is_array()) fail(where + "." + key, "expected a list");
@@ -135,11 +135,11 @@ int AnimatorController::find_parameter(std::string_view name) const {
   return -1;
 }
 
-AnimatorController read_animator_controller(const Json& j) {
+AnimatorController read_animator_controller(JsonView j) {
   AnimatorController c;
   check_keys(j, "controller", {"parameters", "states", "transitions", "defaultState"});
 
-  const Json& params = get_list(j, "parameters", "controller");
+  const JsonView params = get_list(j, "parameters", "controller");
   for (std::size_t i = 0; i < params.size(); ++i) {
     const std::string where = "parameters[" + std::to_string(i) + "]";
     check_keys(params[i], where, {"name", "type", "default"});
@@ -148,17 +148,17 @@ AnimatorController read_animator_controller(const Json& j) {
     if (c.find_parameter(p.name) >= 0) fail(where, "parameter \"" + p.name + "\" listed twice");
     p.type = parse_type(get_string(params[i], "type", where), where + ".type");
     if (params[i].contains("default")) {
-      const Json& d = params[i]["default"];
+      const JsonView d = params[i]["default"];
       p.default_value = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f)
                                        : get_float(params[i], "default", 0, where);
     }
     c.parameters.push_back(std::move(p));
   }
 
-  const Json& states = get_list(j, "states", "controller");
+  const JsonView states = get_list(j, "states", "controller");
   for (std::size_t i = 0; i < states.size(); ++i) {
     const std::string where = "states[" + std::to_string(i) + "]";
-    const Json& s = states[i];
+    const JsonView s = states[i];
     check_keys(s, where,
                {"name", "length", "speed", "loop", "locomotion", "walkSpeed", "runSpeed",
                 "turnSpeed", "events"});
@@ -174,7 +174,7 @@ AnimatorController read_animator_controller(const Json& j) {
     st.walk_speed = get_float(s, "walkSpeed", 0, where);
     st.run_speed = get_float(s, "runSpeed", st.walk_speed, where);
     st.turn_speed = get_float(s, "turnSpeed", 0, where);
-    const Json& events = get_list(s, "events", where);
+    const JsonView events = get_list(s, "events", where);
     for (std::size_t k = 0; k < events.size(); ++k) {
       const std::string ew = where + ".events[" + std::to_string(k) + "]";
       check_keys(events[k], ew, {"time", "function", "argument"});
@@ -202,10 +202,10 @@ AnimatorController read_animator_controller(const Json& j) {
       fail("controller.defaultState", "no state \"" + j["defaultState"].get<std::string>() + "\"");
   }
 
-  const Json& transitions = get_list(j, "transitions", "controller");
+  const JsonView transitions = get_list(j, "transitions", "controller");
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     const std::string where = "transitions[" + std::to_string(i) + "]";
-    const Json& t = transitions[i];
+    const JsonView t = transitions[i];
     check_keys(t, where, {"from", "to", "exitTime", "conditions"});
     AnimatorTransition tr;
     if (t.contains("from") && !t["from"].is_null()) {
@@ -219,7 +219,7 @@ AnimatorController read_animator_controller(const Json& j) {
     tr.exit_time = get_float(t, "exitTime", -1, where);
     if (t.contains("exitTime") && (tr.exit_time < 0 || tr.exit_time > 1))
       fail(where + ".exitTime", "must be within 0..1");
-    const Json& conds = get_list(t, "conditions", where);
+    const JsonView conds = get_list(t, "conditions", where);
     if (conds.empty() && tr.exit_time < 0)
       fail(where, "a transition needs conditions or an exit time");
     for (std::size_t k = 0; k < conds.size(); ++k) {

@@ -99,13 +99,13 @@ const char* parameter_type_name(AnimatorParameterType type);
 
 // Reads and checks a whole controller; throws LoadError naming the faulty
 // entry (e.g. "transitions[2].to: no state \"Dath\"").
-AnimatorController read_animator_controller(const Json& j);
+AnimatorController read_animator_controller(JsonView j);
 Json write_animator_controller(const AnimatorController& c);
 
 template <>
 struct FieldCodec<AnimatorController> {
   static const char* kind() { return "animator controller"; }
-  static void read(const Json& j, AnimatorController& v, LoadContext&) {
+  static void read(JsonView j, AnimatorController& v, LoadContext&) {
     v = read_animator_controller(j);
   }
   static Json write(const AnimatorController& v, SaveContext&) {

@@ -125,7 +125,7 @@ ClipPtr load_wav(const std::filesystem::path& file, std::string clip_name) {
   return decode_wav({data, read.text.size()}, std::move(clip_name), file.string());
 }
 
-void FieldCodec<ClipPtr>::read(const Json& j, ClipPtr& v, LoadContext& ctx) {
+void FieldCodec<ClipPtr>::read(JsonView j, ClipPtr& v, LoadContext& ctx) {
   if (j.is_null()) {
     v.reset();
     return;

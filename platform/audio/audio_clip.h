@@ -76,7 +76,7 @@ ClipPtr decode_wav(std::span<const std::uint8_t> bytes, std::string clip_name,
 template <>
 struct FieldCodec<ClipPtr> {
   static const char* kind() { return "sound clip"; }
-  static void read(const Json& j, ClipPtr& v, LoadContext& ctx);
+  static void read(JsonView j, ClipPtr& v, LoadContext& ctx);
   static Json write(const ClipPtr& v, SaveContext&) { return v ? Json(v->name) : Json(nullptr); }
 };
 

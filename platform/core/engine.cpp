@@ -558,8 +558,8 @@ std::string Engine::replace_scene(const std::string& name_or_path) {
   const std::filesystem::path file = scene_file(name_or_path);
   StagedObjects staged;
   try {
-    const Json doc = SceneLoader::read_file(file);
-    staged = loader_->stage_scene(doc, file.string());
+    const JsonDocument doc = SceneLoader::read_scene_file(file);
+    staged = loader_->stage_scene(doc.root(), file.string());
   } catch (const LoadError& e) {
     return e.what();
   }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 namespace engine {
 
 class Engine;
+class Json;
 
 class GameObject : public Object {
  public:
@@ -88,7 +88,7 @@ class GameObject : public Object {
   bool in_world() const { return in_world_; }
   // For a copy of a template, the template's definition (what
   // load_prefab(...).definition() gives); null for every other object.
-  const nlohmann::json* template_definition() const { return template_definition_; }
+  const Json* template_definition() const { return template_definition_; }
 
   // Used by the registry and the loader to attach a component of a class
   // known only at run time. `runs` are the callback runners of the
@@ -121,7 +121,7 @@ class GameObject : public Object {
   // A copy of a template: the template's checked definition (kept alive by
   // the template cache), so that the copy can go back to its pool when it is
   // removed. Null for every other object.
-  const nlohmann::json* template_definition_ = nullptr;
+  const Json* template_definition_ = nullptr;
   // While a recycled copy waits in its pool, its root owns the rest of its
   // tree here (the list keeps its capacity from life to life).
   std::vector<std::unique_ptr<GameObject>> pooled_parts_;

@@ -23,9 +23,6 @@ std::string too_large(std::size_t max_bytes) {
   return "is larger than the limit of " + std::to_string(max_bytes) + " bytes";
 }
 
-// Thrown from the parser's callback to stop at the nesting limit.
-struct TooDeep {};
-
 }  // namespace
 
 FileText read_file_text(const std::filesystem::path& file, std::size_t max_bytes) {
@@ -50,7 +47,8 @@ FileText read_file_text(const std::filesystem::path& file, std::size_t max_bytes
   } else if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
     out.error = too_large(max_bytes);
   } else {
-    out.text.reserve(static_cast<std::size_t>(st.st_size));
+    // Room past the end lets the JSON parser read the text where it is.
+    out.text.reserve(static_cast<std::size_t>(st.st_size) + kJsonPadding);
     char buf[65536];
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -90,37 +88,30 @@ std::string read_regular_file(const std::filesystem::path& file, std::size_t max
   throw LoadError(file.string() + ": " + r.error);
 }
 
-Json parse_json_text(const std::string& text, int max_depth, std::string& error) {
-  // The callback sees each object or array as it opens, with the number of
-  // those already open around it.
-  const Json::parser_callback_t limit = [max_depth](int depth, Json::parse_event_t event, Json&) {
-    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-        depth >= max_depth)
-      throw TooDeep{};
-    return true;
-  };
-  try {
-    return Json::parse(text, limit);
-  } catch (const TooDeep&) {
-    error = "nested deeper than " + std::to_string(max_depth) + " levels";
-  } catch (const Json::out_of_range& e) {
-    error = std::string("a number is out of range (") + e.what() + ")";
-  } catch (const Json::exception& e) {
-    error = std::string("malformed JSON (") + e.what() + ")";
-  }
-  return Json(Json::value_t::discarded);
-}
-
-Json parse_json_text(const std::string& text, const std::string& label, int max_depth) {
+JsonDocument parse_json_document(const std::string& text, const std::string& label, int max_depth) {
+  JsonDocument doc;
   std::string error;
-  Json doc = parse_json_text(text, max_depth, error);
-  if (doc.is_discarded()) throw LoadError(label + ": " + error);
+  if (!doc.parse(text, max_depth, error)) throw LoadError(label + ": " + error);
   return doc;
 }
 
+Json parse_json_text(const std::string& text, int max_depth, std::string& error) {
+  JsonDocument doc;
+  if (!doc.parse(text, max_depth, error)) return Json(Json::value_t::discarded);
+  return doc.root().to_json();
+}
+
+Json parse_json_text(const std::string& text, const std::string& label, int max_depth) {
+  return parse_json_document(text, label, max_depth).root().to_json();
+}
+
 Json read_json_file(const std::filesystem::path& file, const DataLimits& limits) {
-  return parse_json_text(read_regular_file(file, limits.max_bytes, limits.kind), file.string(),
-                         limits.max_depth);
+  return read_json_document(file, limits).root().to_json();
+}
+
+JsonDocument read_json_document(const std::filesystem::path& file, const DataLimits& limits) {
+  return parse_json_document(read_regular_file(file, limits.max_bytes, limits.kind), file.string(),
+                             limits.max_depth);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/data/field_codec.h"
+#include "platform/data/json_document.h"
 
 namespace engine {
 
@@ -56,8 +57,12 @@ FileText read_file_text(const std::filesystem::path& file, std::size_t max_bytes
 std::string read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
                               const char* kind);
 
-// Parses JSON text. Malformed text, a number beyond what a double holds and
-// nesting deeper than `max_depth` throw LoadError("<label>: ...").
+// Parses JSON text into a document read in place (scene files: no value is
+// copied). Malformed text, a number beyond what a double or a 64-bit whole
+// number holds and nesting deeper than `max_depth` throw LoadError("<label>:
+// ...") naming the line and column.
+JsonDocument parse_json_document(const std::string& text, const std::string& label, int max_depth);
+// The same into an owned value.
 Json parse_json_text(const std::string& text, const std::string& label, int max_depth);
 // The same without throwing: a discarded value (is_discarded()) on failure,
 // with why in `error`.
@@ -65,5 +70,6 @@ Json parse_json_text(const std::string& text, int max_depth, std::string& error)
 
 // Reads and parses a JSON file within `limits`.
 Json read_json_file(const std::filesystem::path& file, const DataLimits& limits);
+JsonDocument read_json_document(const std::filesystem::path& file, const DataLimits& limits);
 
 }  // namespace engine

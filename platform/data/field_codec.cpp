@@ -7,7 +7,7 @@ namespace engine {
 
 namespace detail {
 
-std::string json_type_name(const Json& j) {
+std::string json_type_name(JsonView j) {
   switch (j.type()) {
     case Json::value_t::null:
       return "null";
@@ -29,11 +29,11 @@ std::string json_type_name(const Json& j) {
   }
 }
 
-void expected(const char* what, const Json& got) {
+void expected(const char* what, JsonView got) {
   throw LoadError(std::string("expected ") + what + ", got " + json_type_name(got));
 }
 
-float read_float(const Json& j) {
+float read_float(JsonView j) {
   if (!j.is_number()) expected("a number", j);
   const double d = j.get<double>();
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
@@ -43,7 +43,7 @@ float read_float(const Json& j) {
 
 }  // namespace detail
 
-bool json_integer_in(const Json& j, std::int64_t lo, std::int64_t hi) {
+bool json_integer_in(JsonView j, std::int64_t lo, std::int64_t hi) {
   if (j.is_number_unsigned()) {
     const std::uint64_t u = j.get<std::uint64_t>();
     return hi >= 0 && u <= static_cast<std::uint64_t>(hi) &&
@@ -54,7 +54,7 @@ bool json_integer_in(const Json& j, std::int64_t lo, std::int64_t hi) {
   return i >= lo && i <= hi;
 }
 
-Arg read_arg(const Json& j) {
+Arg read_arg(JsonView j) {
   if (j.is_null()) return {};
   if (j.is_boolean()) return j.get<bool>();
   if (j.is_number_integer()) {
@@ -87,7 +87,7 @@ Json write_object_ref(const GameObject* o, SaveContext& ctx) {
   return ctx.object_ref(o);
 }
 
-void read_object_ref(const Json& j, LoadContext& ctx, std::function<void(GameObject&)> assign) {
+void read_object_ref(JsonView j, LoadContext& ctx, std::function<void(GameObject&)> assign) {
   if (j.is_null()) return;
   if (j.is_string()) {
     if (j.get<std::string>().empty()) detail::expected("an object path", j);
@@ -98,7 +98,7 @@ void read_object_ref(const Json& j, LoadContext& ctx, std::function<void(GameObj
   // by handle; a handle to something removed since reads as empty. Only the
   // copy itself makes this form: from a file it would reach any live object.
   if (ctx.accepts_handles() && j.is_object() && j.size() == 1 && j.contains("$handle")) {
-    const Json& h = j["$handle"];
+    const JsonView h = j["$handle"];
     constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
     if (!h.is_array() || h.size() != 2 || !json_integer_in(h[0], 0, kMax) ||
         !json_integer_in(h[1], 0, kMax))

@@ -3,8 +3,9 @@
 //
 // `FieldCodec<T>` knows one C++ type: its kind name for messages, how to read
 // it from JSON (throwing LoadError with a plain description of what was
-// expected) and how to write it back. Engine modules add codecs for their own
-// asset types (sound clips, templates, sprites) beside those types.
+// expected) and how to write it back. Values are read through a JsonView, so
+// a field reads the same from a file, a template or a copy of a live object. Engine modules add
+// codecs for their own asset types (sound clips, templates, sprites) beside those types.
 //
 // Scene-file forms:
 //   bool: true; int: 3 (a whole number, in 32-bit range); float: 1.5 or 2
@@ -19,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -28,6 +28,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/registry_types.h"
+#include "platform/data/json_document.h"
 #include "platform/math/rotation.h"
 
 namespace engine {
@@ -35,8 +36,6 @@ namespace engine {
 class Engine;
 class GameObject;
 class Component;
-
-using Json = nlohmann::json;
 
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -58,7 +57,7 @@ class LoadContext {
 
 // A whole number of JSON that fits in [lo, hi]. JSON keeps numbers above
 // the signed 64-bit range as unsigned, so both kinds are checked as such.
-bool json_integer_in(const Json& j, std::int64_t lo, std::int64_t hi);
+bool json_integer_in(JsonView j, std::int64_t lo, std::int64_t hi);
 
 // What a writing codec may ask of the writer.
 class SaveContext {
@@ -71,19 +70,20 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 namespace detail {
-std::string json_type_name(const Json& j);
-[[noreturn]] void expected(const char* what, const Json& got);
-float read_float(const Json& j);
+std::string json_type_name(JsonView j);
+[[noreturn]] void expected(const char* what, JsonView got);
+float read_float(JsonView j);
 template <int N>
-glm::vec<N, float> read_vec(const Json& j) {
+glm::vec<N, float> read_vec(JsonView j) {
   if (!j.is_array() || j.size() != N ||
-      !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
+      !std::all_of(j.begin(), j.end(), [](JsonView e) { return e.is_number(); })) {
     static const char* names[] = {"", "", "an array of 2 numbers", "an array of 3 numbers",
                                   "an array of 4 numbers"};
     expected(names[N], j);
   }
   glm::vec<N, float> v;
-  for (int i = 0; i < N; ++i) v[i] = read_float(j[i]);
+  int i = 0;
+  for (JsonView e : j) v[i++] = read_float(e);
   return v;
 }
 template <int N>
@@ -97,13 +97,13 @@ Json write_vec(const glm::vec<N, float>& v) {
 // The argument of a named operation in data (a button's binding, an
 // animation event, a script): null, a bool, a whole number in 32-bit range,
 // a number or a string. Throws LoadError for anything else.
-Arg read_arg(const Json& j);
+Arg read_arg(JsonView j);
 Json write_arg(const Arg& a);
 
 template <>
 struct FieldCodec<bool> {
   static const char* kind() { return "bool"; }
-  static void read(const Json& j, bool& v, LoadContext&) {
+  static void read(JsonView j, bool& v, LoadContext&) {
     if (!j.is_boolean()) detail::expected("true or false", j);
     v = j.get<bool>();
   }
@@ -113,7 +113,7 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
   static const char* kind() { return "int"; }
-  static void read(const Json& j, int& v, LoadContext&) {
+  static void read(JsonView j, int& v, LoadContext&) {
     if (!json_integer_in(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
       detail::expected("a whole number in 32-bit range", j);
     v = j.get<int>();
@@ -124,14 +124,14 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
   static const char* kind() { return "float"; }
-  static void read(const Json& j, float& v, LoadContext&) { v = detail::read_float(j); }
+  static void read(JsonView j, float& v, LoadContext&) { v = detail::read_float(j); }
   static Json write(float v, SaveContext&) { return v; }
 };
 
 template <>
 struct FieldCodec<double> {
   static const char* kind() { return "float"; }
-  static void read(const Json& j, double& v, LoadContext&) {
+  static void read(JsonView j, double& v, LoadContext&) {
     if (!j.is_number()) detail::expected("a number", j);
     v = j.get<double>();
   }
@@ -141,7 +141,7 @@ struct FieldCodec<double> {
 template <>
 struct FieldCodec<std::string> {
   static const char* kind() { return "string"; }
-  static void read(const Json& j, std::string& v, LoadContext&) {
+  static void read(JsonView j, std::string& v, LoadContext&) {
     if (!j.is_string()) detail::expected("a string", j);
     v = j.get<std::string>();
   }
@@ -151,16 +151,14 @@ struct FieldCodec<std::string> {
 template <int N>
 struct FieldCodec<glm::vec<N, float>> {
   static const char* kind() { return N == 2 ? "vector2" : N == 3 ? "vector3" : "vector4"; }
-  static void read(const Json& j, glm::vec<N, float>& v, LoadContext&) {
-    v = detail::read_vec<N>(j);
-  }
+  static void read(JsonView j, glm::vec<N, float>& v, LoadContext&) { v = detail::read_vec<N>(j); }
   static Json write(const glm::vec<N, float>& v, SaveContext&) { return detail::write_vec<N>(v); }
 };
 
 template <>
 struct FieldCodec<Quat> {
   static const char* kind() { return "rotation"; }
-  static void read(const Json& j, Quat& v, LoadContext&) {
+  static void read(JsonView j, Quat& v, LoadContext&) {
     v = quat_from_euler(detail::read_vec<3>(j));
   }
   static Json write(const Quat& v, SaveContext&) {
@@ -172,7 +170,7 @@ struct FieldCodec<Quat> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* kind() { return "int"; }
-  static void read(const Json& j, E& v, LoadContext& ctx) {
+  static void read(JsonView j, E& v, LoadContext& ctx) {
     int i = 0;
     FieldCodec<int>::read(j, i, ctx);
     v = static_cast<E>(i);
@@ -187,18 +185,20 @@ struct FieldCodec<std::vector<T>> {
     static const std::string k = kind_name();
     return k.c_str();
   }
-  static void read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+  static void read(JsonView j, std::vector<T>& v, LoadContext& ctx) {
     if (!j.is_array()) detail::expected("a list", j);
     // Elements may be references that resolve later into their slots, so the
     // list takes its final size before any element is read.
     v.clear();
     v.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    std::size_t i = 0;
+    for (JsonView e : j) {
       try {
-        FieldCodec<T>::read(j[i], v[i], ctx);
-      } catch (const LoadError& e) {
-        throw LoadError("element " + std::to_string(i) + ": " + e.what());
+        FieldCodec<T>::read(e, v[i], ctx);
+      } catch (const LoadError& err) {
+        throw LoadError("element " + std::to_string(i) + ": " + err.what());
       }
+      ++i;
     }
   }
   static Json write(const std::vector<T>& v, SaveContext& ctx) {
@@ -213,14 +213,14 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<std::vector<bool>> {
   static const char* kind() { return "list of bool"; }
-  static void read(const Json& j, std::vector<bool>& v, LoadContext&) {
+  static void read(JsonView j, std::vector<bool>& v, LoadContext&) {
     if (!j.is_array()) detail::expected("a list", j);
     v.clear();
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_boolean())
-        throw LoadError("element " + std::to_string(i) + ": expected true or false, got " +
-                        detail::json_type_name(j[i]));
-      v.push_back(j[i].get<bool>());
+    for (JsonView e : j) {
+      if (!e.is_boolean())
+        throw LoadError("element " + std::to_string(v.size()) + ": expected true or false, got " +
+                        detail::json_type_name(e));
+      v.push_back(e.get<bool>());
     }
   }
   static Json write(const std::vector<bool>& v, SaveContext&) {
@@ -232,7 +232,7 @@ struct FieldCodec<std::vector<bool>> {
 
 // References to objects (a transform reference is an object reference too).
 Json write_object_ref(const GameObject* o, SaveContext& ctx);
-void read_object_ref(const Json& j, LoadContext& ctx, std::function<void(GameObject&)> assign);
+void read_object_ref(JsonView j, LoadContext& ctx, std::function<void(GameObject&)> assign);
 // First component on `o` for which `matches` holds, in the order added.
 Component* find_component_matching(GameObject& o, bool (*matches)(Component*));
 std::string describe_missing_component(GameObject& o, const std::type_info& type);
@@ -243,7 +243,7 @@ struct FieldCodec<Ref<T>> {
   static const char* kind() {
     return std::is_same_v<T, GameObject> ? "object reference" : "component reference";
   }
-  static void read(const Json& j, Ref<T>& v, LoadContext& ctx) {
+  static void read(JsonView j, Ref<T>& v, LoadContext& ctx) {
     v.reset();
     read_object_ref(j, ctx, [&v](GameObject& o) {
       if constexpr (std::is_same_v<T, GameObject>) {

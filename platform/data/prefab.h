@@ -31,7 +31,7 @@ Prefab load_prefab(Engine& engine, const std::string& name);
 template <>
 struct FieldCodec<Prefab> {
   static const char* kind() { return "template"; }
-  static void read(const Json& j, Prefab& v, LoadContext& ctx) {
+  static void read(JsonView j, Prefab& v, LoadContext& ctx) {
     if (j.is_null()) {
       v = Prefab();
       return;

@@ -42,8 +42,8 @@ struct Operation {
 struct Field {
   std::string name;
   std::string kind;  // "int", "float", "object", "list of float", ...
-  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
-  std::function<nlohmann::json(const Component&, SaveContext&)> write;
+  std::function<void(Component&, JsonView, LoadContext&)> read;
+  std::function<Json(const Component&, SaveContext&)> write;
   // False for run-time state (declared with ClassBuilder::state): the runner
   // and tools can read it, but a scene file may not set it.
   bool settable = true;
@@ -74,7 +74,7 @@ class ClassBuilder {
   template <class F>
   ClassBuilder& field(const char* name, F T::*member) {
     cls_.fields.push_back(Field{name, FieldCodec<F>::kind(),
-                                [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                [member](Component& c, JsonView j, LoadContext& ctx) {
                                   FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
                                 },
                                 [member](const Component& c, SaveContext& ctx) {

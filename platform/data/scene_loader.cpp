@@ -62,18 +62,18 @@ class StagingContext : public LoadContext {
   std::vector<Pending> pending_;
 };
 
-const std::set<std::string>& object_keys() {
-  static const std::set<std::string> keys = {"name",       "tag",      "layer", "active",
-                                             "position",   "rotation", "scale", "persistent",
-                                             "components", "children"};
+const std::set<std::string, std::less<>>& object_keys() {
+  static const std::set<std::string, std::less<>> keys = {
+      "name",     "tag",   "layer",      "active",     "position",
+      "rotation", "scale", "persistent", "components", "children"};
   return keys;
 }
 
-void require(bool ok, const std::string& here, const std::string& what, const Json& got) {
+void require(bool ok, const std::string& here, const std::string& what, JsonView got) {
   if (!ok) throw LoadError(here + ": expected " + what + ", got " + detail::json_type_name(got));
 }
 
-GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
+GameObject* stage_object(Engine& engine, JsonView def, GameObject* parent,
                          const std::string& parent_path, const std::string& file,
                          StagedObjects& staged, StagingContext& ctx) {
   if (!def.is_object())
@@ -92,7 +92,7 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
 
   for (auto it = def.begin(); it != def.end(); ++it)
     if (!object_keys().count(it.key()))
-      throw LoadError(here + ": unknown key \"" + it.key() + "\"");
+      throw LoadError(here + ": unknown key \"" + std::string(it.key()) + "\"");
 
   auto owned = std::make_unique<GameObject>(engine, name);
   GameObject& o = *owned;
@@ -136,7 +136,7 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
 
   if (auto it = def.find("components"); it != def.end()) {
     require(it->is_array(), where(file, path, "", "components"), "a list", *it);
-    for (const Json& cdef : *it) {
+    for (const JsonView cdef : *it) {
       require(cdef.is_object(), here + ", components", "a JSON object", cdef);
       const auto type_it = cdef.find("type");
       if (type_it == cdef.end() || !type_it->is_string())
@@ -145,15 +145,16 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
       const ComponentClass* cls = Registry::instance().find(type);
       if (!cls) throw LoadError(where(file, path, type, "") + ": unknown component type");
       Component* c = o.attach_component(cls->make(), cls, cls->callbacks);
-      for (auto f = cdef.begin(); f != cdef.end(); ++f) {
-        if (f.key() == "type") continue;
-        if (f.key() == "enabled") {
+      for (auto f = cdef.begin(), fend = cdef.end(); f != fend; ++f) {
+        const std::string_view key = f.key();
+        if (key == "type") continue;
+        if (key == "enabled") {
           require(f->is_boolean(), where(file, path, type, "enabled"), "true or false", *f);
           c->set_enabled(f->get<bool>());
           continue;
         }
-        const Field* field = cls->find_field(f.key());
-        const std::string field_here = where(file, path, type, f.key());
+        const Field* field = cls->find_field(key);
+        const std::string field_here = where(file, path, type, std::string(key));
         if (!field) throw LoadError(field_here + ": unknown field");
         if (!field->settable)
           throw LoadError(field_here + ": run-time state, not settable from a scene file");
@@ -162,7 +163,7 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
           field->read(*c, *f, ctx);
         } catch (const LoadError& e) {
           throw LoadError(field_here + ": " + e.what());
-        } catch (const Json::exception& e) {
+        } catch (const JsonError& e) {
           throw LoadError(field_here + ": " + e.what());
         }
       }
@@ -171,7 +172,7 @@ GameObject* stage_object(Engine& engine, const Json& def, GameObject* parent,
 
   if (auto it = def.find("children"); it != def.end()) {
     require(it->is_array(), where(file, path, "", "children"), "a list", *it);
-    for (const Json& child : *it) stage_object(engine, child, &o, path, file, staged, ctx);
+    for (const JsonView child : *it) stage_object(engine, child, &o, path, file, staged, ctx);
   }
   return &o;
 }
@@ -182,21 +183,27 @@ Json SceneLoader::read_file(const std::filesystem::path& file, const DataLimits&
   return read_json_file(file, limits);
 }
 
-StagedObjects SceneLoader::stage_scene(const Json& doc, const std::string& file_label) {
+JsonDocument SceneLoader::read_scene_file(const std::filesystem::path& file) {
+  return read_json_document(file, kSceneFileLimits);
+}
+
+StagedObjects SceneLoader::stage_scene(JsonView doc, const std::string& file_label) {
   if (!doc.is_object()) throw LoadError(file_label + ": a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "objects") throw LoadError(file_label + ": unknown key \"" + it.key() + "\"");
+    if (it.key() != "objects")
+      throw LoadError(file_label + ": unknown key \"" + std::string(it.key()) + "\"");
   const auto objects = doc.find("objects");
   if (objects == doc.end() || !objects->is_array())
     throw LoadError(file_label + ": a scene file needs an \"objects\" list");
   StagedObjects staged;
   StagingContext ctx(engine_, staged, file_label);
-  for (const Json& def : *objects) stage_object(engine_, def, nullptr, "", file_label, staged, ctx);
+  for (const JsonView def : *objects)
+    stage_object(engine_, def, nullptr, "", file_label, staged, ctx);
   ctx.resolve_all();
   return staged;
 }
 
-StagedObjects SceneLoader::stage_tree(const Json& object_def, const std::string& file_label,
+StagedObjects SceneLoader::stage_tree(JsonView object_def, const std::string& file_label,
                                       bool from_copy) {
   StagedObjects staged;
   StagingContext ctx(engine_, staged, file_label, from_copy);

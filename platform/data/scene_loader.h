@@ -51,11 +51,13 @@ class SceneLoader {
   // nested or malformed.
   static Json read_file(const std::filesystem::path& file,
                         const DataLimits& limits = kSceneFileLimits);
+  // The same for a scene file, read in place (its values are not copied).
+  static JsonDocument read_scene_file(const std::filesystem::path& file);
   // Stages every object of a scene document. Throws LoadError with context.
-  StagedObjects stage_scene(const Json& doc, const std::string& file_label);
+  StagedObjects stage_scene(JsonView doc, const std::string& file_label);
   // Stages one object tree (a template or a copy). `from_copy` is set only
   // for definitions made by describe(), whose outside references are handles.
-  StagedObjects stage_tree(const Json& object_def, const std::string& file_label,
+  StagedObjects stage_tree(JsonView object_def, const std::string& file_label,
                            bool from_copy = false);
   // The checked definition of a template, cached.
   std::shared_ptr<const Json> template_definition(const std::string& name);

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
+#include "platform/data/json.h"
 
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
@@ -92,7 +92,7 @@ LoadResult damaged(std::string reason) {
 LoadResult parse_settings(const std::string& text) {
   if (text.empty()) return damaged("the file is empty");
   std::string error;
-  const nlohmann::json doc = parse_json_text(text, kSettingsFileLimits.max_depth, error);
+  const Json doc = parse_json_text(text, kSettingsFileLimits.max_depth, error);
   if (doc.is_discarded()) return damaged(error);
   if (!doc.is_object()) return damaged("not a settings object");
 
@@ -173,7 +173,7 @@ constexpr std::string_view kTail = "\n  }\n}\n";
 constexpr std::string_view kEntryIndent = "\n    ";
 
 std::string quoted_key(std::string_view key) {
-  return nlohmann::json(std::string(key)).dump();
+  return Json(std::string(key)).dump();
 }
 
 // Bytes one value adds to the file: indent, quoted key, ": ", value and a comma.

@@ -28,7 +28,7 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-std::vector<std::string> read_controls(const nlohmann::json& j, const std::string& where) {
+std::vector<std::string> read_controls(const Json& j, const std::string& where) {
   if (!j.is_array()) throw std::runtime_error(where + ": expected a list of control names");
   std::vector<std::string> out;
   for (const auto& e : j) {
@@ -43,7 +43,7 @@ std::vector<std::string> read_controls(const nlohmann::json& j, const std::strin
 
 std::string InputMapping::load_file(const std::filesystem::path& file) {
   *this = InputMapping{};
-  nlohmann::json doc;
+  Json doc;
   try {
     doc = read_json_file(file, kInputMapLimits);
   } catch (const LoadError& e) {
@@ -53,7 +53,7 @@ std::string InputMapping::load_file(const std::filesystem::path& file) {
   return error.empty() ? error : file.string() + ": " + error;
 }
 
-std::string InputMapping::parse(const nlohmann::json& doc) {
+std::string InputMapping::parse(const Json& doc) {
   *this = InputMapping{};
   InputMapping m;
   try {

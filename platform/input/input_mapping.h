@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/data/json.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ class InputMapping {
   // Reads a mapping; on a missing or malformed file returns a message naming
   // the file and the fault and leaves the mapping empty.
   std::string load_file(const std::filesystem::path& file);
-  std::string parse(const nlohmann::json& doc);
+  std::string parse(const Json& doc);
 
   // Applies one device event at once (callers in the input phase) ...
   void key(VirtualInput& input, std::string_view key_name, bool down);

@@ -31,7 +31,7 @@ struct ParticleCollisionEvent {
 template <>
 struct FieldCodec<ParticleCollisionEvent> {
   static const char* kind() { return "particle collision event"; }
-  static void read(const Json& j, ParticleCollisionEvent& v, LoadContext&) {
+  static void read(JsonView j, ParticleCollisionEvent& v, LoadContext&) {
     if (!j.is_object()) detail::expected("an object", j);
     v = ParticleCollisionEvent{};
     if (j.contains("intersection")) v.intersection = detail::read_vec<3>(j["intersection"]);

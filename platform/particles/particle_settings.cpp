@@ -14,13 +14,13 @@ struct Key {
 };
 
 template <class S, std::size_t N>
-void read_group(const Json& j, S& v, LoadContext& ctx, const Key<S> (&keys)[N]) {
+void read_group(JsonView j, S& v, LoadContext& ctx, const Key<S> (&keys)[N]) {
   if (!j.is_object()) detail::expected("an object of settings", j);
-  for (auto it = j.begin(); it != j.end(); ++it) {
+  for (auto it = j.begin(), end = j.end(); it != end; ++it) {
     const Key<S>* key = nullptr;
     for (const Key<S>& k : keys)
       if (it.key() == k.name) key = &k;
-    if (!key) throw LoadError("unknown key \"" + it.key() + "\"");
+    if (!key) throw LoadError("unknown key \"" + std::string(it.key()) + "\"");
     try {
       std::visit(
           [&](auto member) {
@@ -28,7 +28,7 @@ void read_group(const Json& j, S& v, LoadContext& ctx, const Key<S> (&keys)[N]) 
           },
           key->member);
     } catch (const LoadError& e) {
-      throw LoadError(it.key() + ": " + e.what());
+      throw LoadError(std::string(it.key()) + ": " + e.what());
     }
   }
 }
@@ -69,7 +69,7 @@ const Key<C> kCollision[] = {{"enabled", &C::enabled},
 
 }  // namespace
 
-void FieldCodec<M>::read(const Json& j, M& v, LoadContext& ctx) {
+void FieldCodec<M>::read(JsonView j, M& v, LoadContext& ctx) {
   read_group(j, v, ctx, kMain);
   if (v.max_particles < 0 || v.max_particles > kMaxParticlesLimit)
     throw LoadError("maxParticles: must be from 0 to " + std::to_string(kMaxParticlesLimit));
@@ -80,7 +80,7 @@ Json FieldCodec<M>::write(const M& v, SaveContext& ctx) {
   return write_group(v, ctx, kMain);
 }
 
-void FieldCodec<E>::read(const Json& j, E& v, LoadContext& ctx) {
+void FieldCodec<E>::read(JsonView j, E& v, LoadContext& ctx) {
   read_group(j, v, ctx, kEmission);
   if (v.rate_over_time < 0 || v.rate_over_time > kMaxRateOverTime)
     throw LoadError("rateOverTime: must be from 0 to " +
@@ -90,14 +90,14 @@ Json FieldCodec<E>::write(const E& v, SaveContext& ctx) {
   return write_group(v, ctx, kEmission);
 }
 
-void FieldCodec<Sh>::read(const Json& j, Sh& v, LoadContext& ctx) {
+void FieldCodec<Sh>::read(JsonView j, Sh& v, LoadContext& ctx) {
   read_group(j, v, ctx, kShape);
 }
 Json FieldCodec<Sh>::write(const Sh& v, SaveContext& ctx) {
   return write_group(v, ctx, kShape);
 }
 
-void FieldCodec<C>::read(const Json& j, C& v, LoadContext& ctx) {
+void FieldCodec<C>::read(JsonView j, C& v, LoadContext& ctx) {
   read_group(j, v, ctx, kCollision);
 }
 Json FieldCodec<C>::write(const C& v, SaveContext& ctx) {

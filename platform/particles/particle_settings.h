@@ -61,25 +61,25 @@ struct ParticleCollisionSettings {
 template <>
 struct FieldCodec<ParticleMainSettings> {
   static const char* kind() { return "particle main settings"; }
-  static void read(const Json& j, ParticleMainSettings& v, LoadContext& ctx);
+  static void read(JsonView j, ParticleMainSettings& v, LoadContext& ctx);
   static Json write(const ParticleMainSettings& v, SaveContext& ctx);
 };
 template <>
 struct FieldCodec<ParticleEmissionSettings> {
   static const char* kind() { return "particle emission settings"; }
-  static void read(const Json& j, ParticleEmissionSettings& v, LoadContext& ctx);
+  static void read(JsonView j, ParticleEmissionSettings& v, LoadContext& ctx);
   static Json write(const ParticleEmissionSettings& v, SaveContext& ctx);
 };
 template <>
 struct FieldCodec<ParticleShapeSettings> {
   static const char* kind() { return "particle shape settings"; }
-  static void read(const Json& j, ParticleShapeSettings& v, LoadContext& ctx);
+  static void read(JsonView j, ParticleShapeSettings& v, LoadContext& ctx);
   static Json write(const ParticleShapeSettings& v, SaveContext& ctx);
 };
 template <>
 struct FieldCodec<ParticleCollisionSettings> {
   static const char* kind() { return "particle collision settings"; }
-  static void read(const Json& j, ParticleCollisionSettings& v, LoadContext& ctx);
+  static void read(JsonView j, ParticleCollisionSettings& v, LoadContext& ctx);
   static Json write(const ParticleCollisionSettings& v, SaveContext& ctx);
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 template <>
 struct FieldCodec<RaycastHit> {
   static const char* kind() { return "ray-cast hit"; }
-  static void read(const Json&, RaycastHit&, LoadContext&) {
+  static void read(JsonView, RaycastHit&, LoadContext&) {
     throw LoadError("a ray-cast hit is run-time state and cannot be set");
   }
   static Json write(const RaycastHit& v, SaveContext&) {

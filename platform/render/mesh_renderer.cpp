@@ -16,7 +16,7 @@ const char* primitive_mesh_name(PrimitiveMesh mesh) {
   return i >= 0 && i < kPrimitiveMeshCount ? kNames[i] : "?";
 }
 
-void FieldCodec<PrimitiveMesh>::read(const Json& j, PrimitiveMesh& v, LoadContext&) {
+void FieldCodec<PrimitiveMesh>::read(JsonView j, PrimitiveMesh& v, LoadContext&) {
   if (!j.is_string()) detail::expected("a mesh name", j);
   const std::string name = j.get<std::string>();
   for (int i = 0; i < kPrimitiveMeshCount; ++i)

@@ -25,7 +25,7 @@ inline constexpr int kPrimitiveMeshCount = 5;
 template <>
 struct FieldCodec<PrimitiveMesh> {
   static const char* kind() { return "mesh name"; }
-  static void read(const Json& j, PrimitiveMesh& v, LoadContext& ctx);
+  static void read(JsonView j, PrimitiveMesh& v, LoadContext& ctx);
   static Json write(PrimitiveMesh v, SaveContext& ctx);
 };
 const char* primitive_mesh_name(PrimitiveMesh mesh);

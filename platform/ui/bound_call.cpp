@@ -45,12 +45,14 @@ void run_all(const std::vector<BoundCall>& calls, const Arg& event_value) {
   for (const BoundCall& c : copy) c.run(event_value);
 }
 
-void FieldCodec<BoundCall>::read(const Json& j, BoundCall& v, LoadContext& ctx) {
+void FieldCodec<BoundCall>::read(JsonView j, BoundCall& v, LoadContext& ctx) {
   if (!j.is_object()) detail::expected("an object with \"target\" and \"operation\"", j);
-  for (const auto& [key, value] : j.items())
+  for (auto it = j.begin(), end = j.end(); it != end; ++it) {
+    const std::string_view key = it.key();
     if (key != "target" && key != "targetPath" && key != "component" && key != "operation" &&
         key != "argument")
-      throw LoadError("unknown key \"" + key + "\" in a bound operation");
+      throw LoadError("unknown key \"" + std::string(key) + "\" in a bound operation");
+  }
   if (!j.contains("target") || j["target"].is_null() ||
       (j["target"].is_string() && j["target"].get<std::string>().empty()))
     throw LoadError("a bound operation needs \"target\", an object path");

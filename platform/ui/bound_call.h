@@ -40,7 +40,7 @@ void run_all(const std::vector<BoundCall>& calls, const Arg& event_value = {});
 template <>
 struct FieldCodec<BoundCall> {
   static const char* kind() { return "bound operation"; }
-  static void read(const Json& j, BoundCall& v, LoadContext& ctx);
+  static void read(JsonView j, BoundCall& v, LoadContext& ctx);
   static Json write(const BoundCall& v, SaveContext& ctx);
 };
 

@@ -241,7 +241,8 @@ TEST(RunnerListTest, ListsEveryStepAndPrintedValueWithItsKeys) {
   std::istringstream in(out.str());
   for (std::string l; std::getline(in, l);) {
     const Json j = Json::parse(l);
-    (j.contains("step") ? steps[j["step"]] : prints[j["print"]]) = j["keys"];
+    (j.contains("step") ? steps[j["step"].get<std::string>()]
+                        : prints[j["print"].get<std::string>()]) = j["keys"];
   }
   EXPECT_EQ(steps.at("spawn"), Json::parse(R"(["name", "parent", "position", "rotation"])"));
   EXPECT_EQ(steps.at("call"), Json::parse(R"(["arg", "component", "op", "print"])"));
