@@ -359,6 +359,42 @@ TEST_F(PhysicsTest, ABodyRemovingItselfOnContactLeavesTheOthersReported) {
   EXPECT_EQ(world().collider_object_count(), 1);  // the floor
 }
 
+TEST_F(PhysicsTest, RemovedBodiesAreParkedAndTakenOverAsNew) {
+  floor();
+  box("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4), true);
+  auto cast_down = [&] {
+    RaycastHit hit;
+    return world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, &hit) ? hit.game_object->name()
+                                                                    : std::string("nothing");
+  };
+  int total = -1;  // Bullet objects live and parked, after the first life
+  for (int life = 0; life < 4; ++life) {
+    SCOPED_TRACE(life);
+    const std::string name = "Ball" + std::to_string(life);
+    // Each ball starts where the last one was removed: its bounds barely
+    // differ from the parked body's, and its entry into the zone still counts.
+    GameObject& b = ball(name, Vec3(0, 1, 0), 0.3f);
+    EXPECT_EQ(body(b).velocity(), Vec3(0));
+    EXPECT_EQ(cast_down(), name);
+    frames(3);
+    EXPECT_EQ(count("Zone>trigger:" + name), 1);
+    body(b).set_velocity(Vec3(0, -2, 0));
+    engine().destroy(b);
+    frames(1);
+    EXPECT_EQ(cast_down(), "Floor");  // the parked body is hit by nothing
+    EXPECT_GE(world().parked_count(), 1);
+    const int now = world().collider_object_count() + world().parked_count();
+    if (life > 0) {
+      EXPECT_EQ(now, total);  // nothing new was made
+    }
+    total = now;
+  }
+  EXPECT_EQ(world().body_count(), 0);
+  // A ball of another size makes its own body.
+  ball("Big", Vec3(0, 1, 0), 0.6f);
+  EXPECT_GT(world().collider_object_count() + world().parked_count(), total);
+}
+
 TEST_F(PhysicsTest, CodeMadeMovesAndRotationsReachTheBody) {
   floor();
   GameObject& b = ball("Ball", Vec3(0, 5, 0));
