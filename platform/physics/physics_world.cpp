@@ -81,9 +81,10 @@ struct PhysicsWorld::Impl {
   ActionRunner actions;
   std::uint32_t collide[32];
   std::vector<PhysicsProxy*> proxies;  // every live Bullet object
-  // Parked proxies waiting to be taken over (see PhysicsProxy); at most
-  // kMaxSpares, past which retired proxies are freed.
-  static constexpr std::size_t kMaxSpares = 1024;
+  // Parked proxies waiting to be taken over (see PhysicsProxy). At most
+  // kMaxSpares, past which retired proxies are freed: as many as a template's
+  // pool keeps copies, so a burst of shots parked there all keep theirs.
+  static constexpr std::size_t kMaxSpares = 4096;
   std::vector<PhysicsProxy*> spares;
   std::uint64_t next_serial = 0;
   // Scratch of refresh and the sweeps, kept so that a warm frame allocates nothing.
@@ -103,7 +104,6 @@ struct PhysicsWorld::Impl {
     // Static objects keep their bounds until we move them ourselves.
     world.setForceUpdateAllAabbs(false);
     proxies.reserve(256);
-    spares.reserve(kMaxSpares);
     current.reserve(256);
     previous.reserve(256);
     events.reserve(64);
@@ -756,6 +756,13 @@ struct PhysicsWorld::Impl {
   }
 
   void step(float dt) {
+    // Parked proxies are touched every step, so that Bullet keeps them with
+    // its moving objects: left still, it moves them to its resting set and
+    // back when they are taken over, making and freeing tree nodes each time.
+    for (PhysicsProxy* p : spares) {
+      btBroadphaseProxy* bp = p->object->getBroadphaseHandle();
+      broadphase.setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, &dispatcher);
+    }
     sync_in(false);
     for (PhysicsProxy* p : proxies) {
       if (btRigidBody* rb = p->rigid()) {
