@@ -91,6 +91,8 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> live_scratch, parts_scratch;
   std::vector<ShapeKey> key_scratch;
   std::vector<PhysicsProxy*> sweep_scratch;
+  // Objects whose Bullet objects are built when next needed (settle).
+  std::vector<Handle> pending;
   std::vector<std::uint64_t> previous;  // pairs touching after the last step, sorted
   std::vector<std::uint64_t> current;   // being collected
   std::vector<Event> events;
@@ -445,10 +447,15 @@ struct PhysicsWorld::Impl {
 
   // Rebuilds the Bullet objects of one scene object from its live body and
   // colliders. The old ones are retired first, so an object rebuilt as it
-  // was takes its own proxies straight back.
-  void refresh(GameObject& o) {
+  // was takes its own proxies straight back. With `may_wait`, an object on
+  // its way into or out of the world is left for settle() (see refresh in
+  // the header): its body would otherwise be made without the colliders
+  // about to join it, or its colliders made static for the moment before
+  // they go too.
+  void refresh(GameObject& o, bool may_wait) {
     RigidBody* rb = o.get_component<RigidBody>();
-    if (rb && rb->proxy_) {
+    const bool had_body = rb && rb->proxy_;
+    if (had_body) {
       if (!rb->is_kinematic()) {
         rb->velocity_ = to_vec(rb->proxy_->rigid()->getLinearVelocity());
         rb->angular_velocity_ = to_vec(rb->proxy_->rigid()->getAngularVelocity());
@@ -457,13 +464,22 @@ struct PhysicsWorld::Impl {
     }
     std::vector<Collider*>& live = live_scratch;
     live.clear();
+    bool joining = false;  // a collider about to go live
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<Collider*>(comp.get());
       if (!c) continue;
       if (c->proxy_ && c->proxy_->owner == &o) retire(c->proxy_);
       if (c->is_live() && !c->gone_) live.push_back(c);
+      joining = joining ||
+                (c->enabled() && !c->is_live() && !c->off_ && !c->gone_ && o.active_in_hierarchy());
     }
     if (rb && (!rb->is_live() || rb->gone_)) rb = nullptr;
+    const bool arriving = rb && joining;
+    const bool leaving = !rb && had_body && o.removal_pending() && !live.empty();
+    if (may_wait && (arriving || leaving)) {
+      pending.push_back(o.handle());
+      return;
+    }
     if (rb) {
       std::vector<Collider*>& parts = parts_scratch;
       parts.clear();
@@ -484,9 +500,29 @@ struct PhysicsWorld::Impl {
       bool has = false;
       for (const auto& comp : child->components())
         if (dynamic_cast<Collider*>(comp.get())) has = true;
-      if (has) refresh(*child);
+      if (has) refresh(*child, true);
       refresh_children(*child);
     }
+  }
+
+  // Whether a live body or collider of `o` lacks its Bullet object.
+  static bool unbuilt(const GameObject& o) {
+    for (const auto& comp : o.components()) {
+      if (auto* c = dynamic_cast<const Collider*>(comp.get())) {
+        if (c->is_live() && !c->gone_ && !c->proxy_) return true;
+      } else if (auto* rb = dynamic_cast<const RigidBody*>(comp.get())) {
+        if (rb->is_live() && !rb->gone_ && !rb->proxy_) return true;
+      }
+    }
+    return false;
+  }
+
+  void settle() {
+    // Objects removed or recycled since have new handles and are skipped.
+    for (std::size_t i = 0; i < pending.size(); ++i)
+      if (GameObject* o = Ref<GameObject>::from_handle(pending[i]).get(); o && unbuilt(*o))
+        refresh(*o, false);
+    pending.clear();
   }
 
   void forget_pairs_of(const Collider& c) {
@@ -756,6 +792,7 @@ struct PhysicsWorld::Impl {
   }
 
   void step(float dt) {
+    settle();
     // Parked proxies are touched every step, so that Bullet keeps them with
     // its moving objects: left still, it moves them to its resting set and
     // back when they are taken over, making and freeing tree nodes each time.
@@ -900,6 +937,7 @@ bool PhysicsWorld::layers_collide(int a, int b) const {
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            RaycastHit* hit, std::uint32_t layer_mask) {
+  impl_->settle();
   const float len = glm::length(direction);
   if (!(len > 0) || !(max_distance > 0) || !std::isfinite(len)) return false;
   // Bullet casts segments; an endless ray is a very long one.
@@ -928,6 +966,7 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
 void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                              std::span<std::uint8_t> found, std::uint32_t layer_mask) {
   assert(hits.size() >= segments.size() && found.size() >= segments.size());
+  impl_->settle();
   Impl::SweepScratch& k = impl_->sweeps;
   k.rays.clear();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -1078,6 +1117,7 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
 bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
                                float max_distance, RaycastHit* hit, std::uint32_t layer_mask) {
   const float len = glm::length(direction);
+  impl_->settle();
   if (!(len > 0) || !(max_distance > 0) || !(radius > 0) || !std::isfinite(len)) return false;
   const float reach = std::min(max_distance, 1.0e5f);
   btTransform a, b;
@@ -1096,6 +1136,7 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
 }
 
 void PhysicsWorld::sync_transforms() {
+  impl_->settle();
   impl_->sync_in(false);
 }
 
@@ -1114,21 +1155,29 @@ btDiscreteDynamicsWorld& PhysicsAccess::bullet_world(PhysicsWorld& world) {
 }
 
 btRigidBody* PhysicsAccess::bullet_body(const RigidBody& body) {
+  if (!body.proxy_ && body.world_) body.world_->settle();
   return body.proxy_ ? body.proxy_->rigid() : nullptr;
 }
 
 int PhysicsWorld::body_count() const {
+  impl_->settle();
   return impl_->body_count;
 }
 int PhysicsWorld::collider_object_count() const {
+  impl_->settle();
   return static_cast<int>(impl_->proxies.size());
 }
 int PhysicsWorld::parked_count() const {
+  impl_->settle();
   return static_cast<int>(impl_->spares.size());
 }
 
+void PhysicsWorld::settle() {
+  impl_->settle();
+}
+
 void PhysicsWorld::refresh(GameObject& object) {
-  impl_->refresh(object);
+  impl_->refresh(object, true);
   if (RigidBody* rb = object.get_component<RigidBody>()) {
     (void)rb;
     impl_->refresh_children(object);
@@ -1137,7 +1186,7 @@ void PhysicsWorld::refresh(GameObject& object) {
 
 void PhysicsWorld::collider_gone(Collider& collider) {
   impl_->forget_pairs_of(collider);
-  if (collider.proxy_) impl_->refresh(*collider.proxy_->owner);
+  if (collider.proxy_) impl_->refresh(*collider.proxy_->owner, true);
   collider.proxy_ = nullptr;
   collider.world_ = nullptr;
 }
@@ -1145,7 +1194,7 @@ void PhysicsWorld::collider_gone(Collider& collider) {
 void PhysicsWorld::body_gone(RigidBody& body) {
   if (!body.proxy_) return;
   GameObject& o = body.game_object();
-  impl_->refresh(o);
+  impl_->refresh(o, true);
   impl_->refresh_children(o);
 }
 

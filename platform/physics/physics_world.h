@@ -122,7 +122,14 @@ class PhysicsWorld : public Subsystem {
   int parked_count() const;
 
   // Used by RigidBody and Collider when they go live, change or go.
+  //
+  // An object coming into the world (its body live, its colliders about to
+  // be) or leaving it (its body gone, its colliders about to be) gets its
+  // Bullet objects once it is settled, at the next step, cast or body call
+  // that needs them, not once per component on the way.
   void refresh(GameObject& object);
+  // Builds what waits (see refresh).
+  void settle();
   void collider_gone(Collider& collider);
   void body_gone(RigidBody& body);
   void body_settings_changed(RigidBody& body);
