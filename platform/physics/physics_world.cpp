@@ -92,6 +92,7 @@ struct PhysicsWorld::Impl {
   std::vector<ShapeKey> key_scratch;
   std::vector<PhysicsProxy*> sweep_scratch;
   // Objects whose Bullet objects are built when next needed (settle).
+  static constexpr std::size_t kMaxPending = 4096;
   std::vector<Handle> pending;
   std::vector<std::uint64_t> previous;  // pairs touching after the last step, sorted
   std::vector<std::uint64_t> current;   // being collected
@@ -478,6 +479,8 @@ struct PhysicsWorld::Impl {
     const bool leaving = !rb && had_body && o.removal_pending() && !live.empty();
     if (may_wait && (arriving || leaving)) {
       pending.push_back(o.handle());
+      // A paused game takes no steps: the list stays short all the same.
+      if (pending.size() > kMaxPending) settle();
       return;
     }
     if (rb) {
