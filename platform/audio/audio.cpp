@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -55,9 +56,54 @@ void Audio::use_silent() {
   voices_.set_audible(false);
 }
 
-void Audio::record(AudioEvent event) {
-  if (events_.size() >= kMaxEvents) events_.pop_front();
-  events_.push_back(std::move(event));
+AudioEvent AudioEvents::operator[](std::size_t i) const {
+  const Entry& e = ring_[(first_ + i) % kMaxEvents];
+  return AudioEvent{*e.source, *e.clip, e.kind, e.volume, e.pitch, e.time};
+}
+
+const std::string* AudioEvents::intern(std::string_view name) {
+  if (auto it = by_name_.find(name); it != by_name_.end()) return it->second;
+  const std::string& kept = names_.emplace_back(name);
+  by_name_.emplace(std::string_view(kept), &kept);
+  return &kept;
+}
+
+void AudioEvents::push(AudioEventKind kind, std::string_view source, std::string_view clip,
+                       float volume, float pitch, double time) {
+  if (ring_.empty()) ring_.resize(kMaxEvents);
+  std::size_t at;
+  if (count_ < kMaxEvents) {
+    at = (first_ + count_++) % kMaxEvents;
+  } else {
+    at = first_;
+    first_ = (first_ + 1) % kMaxEvents;
+  }
+  ring_[at] = Entry{intern(source), intern(clip), kind, volume, pitch, time};
+}
+
+void AudioEvents::clear() {
+  first_ = count_ = 0;
+  // No entry points at the names any more.
+  by_name_.clear();
+  names_.clear();
+}
+
+void Audio::record(const GameObject& object, AudioEventKind kind, std::string_view clip,
+                   float volume, float pitch, double time) {
+  // The object's path ("Root/Child/Source"), as GameObject::path() spells
+  // it, written into a kept buffer from its end.
+  std::size_t length = 0;
+  for (const GameObject* o = &object; o; o = o->parent())
+    length += o->name().size() + (o->parent() ? 1 : 0);
+  path_scratch_.resize(length);
+  std::size_t end = length;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    const std::string& name = o->name();
+    end -= name.size();
+    path_scratch_.replace(end, name.size(), name);
+    if (o->parent()) path_scratch_[--end] = '/';
+  }
+  events_.push(kind, path_scratch_, clip, volume, pitch, time);
 }
 
 void Audio::input(Engine& engine) {

@@ -19,12 +19,14 @@
 // The record: every play, one-shot, stop, pause, mute and unmute of a
 // source, with the source's object path, the clip, the volume and pitch it
 // played at and the scaled game time. Tests and the scenario runner assert on
-// it. It keeps the most recent kMaxEvents entries.
+// it. It keeps the most recent kMaxEvents entries (AudioEvents).
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -35,21 +37,85 @@
 
 namespace engine {
 
+class GameObject;
+
 enum class AudioEventKind { Play, OneShot, Stop, Pause, Unpause, Mute, Unmute };
 const char* audio_event_kind_name(AudioEventKind kind);
 
+// One entry of the record, as read back. The names live as long as the
+// Audio service (or until clear_events()).
 struct AudioEvent {
-  std::string source;  // object path of the source ("Player/Gun")
-  std::string clip;    // clip name; empty when the source has none
+  const std::string& source;  // object path of the source ("Player/Gun")
+  const std::string& clip;    // clip name; empty when the source has none
   AudioEventKind kind = AudioEventKind::Play;
   float volume = 1;  // for a one-shot: the source's volume times its scale
   float pitch = 1;
   double time = 0;  // scaled game time
 };
 
-class Audio : public Subsystem {
+// The record, oldest entry first: a ring of kMaxEvents entries whose names
+// are kept once each, so that a game playing sounds for hours allocates
+// nothing for it once every name has been heard.
+class AudioEvents {
  public:
   static constexpr std::size_t kMaxEvents = 10000;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // `i` counts from the oldest entry kept; below size().
+  AudioEvent operator[](std::size_t i) const;
+  AudioEvent front() const { return (*this)[0]; }
+  AudioEvent back() const { return (*this)[count_ - 1]; }
+
+  class iterator {
+   public:
+    using value_type = AudioEvent;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    AudioEvent operator*() const { return (*events_)[i_]; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++i_;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+   private:
+    friend class AudioEvents;
+    iterator(const AudioEvents* events, std::size_t i) : events_(events), i_(i) {}
+    const AudioEvents* events_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, count_}; }
+
+  void push(AudioEventKind kind, std::string_view source, std::string_view clip, float volume,
+            float pitch, double time);
+  void clear();
+
+ private:
+  struct Entry {
+    const std::string* source;
+    const std::string* clip;
+    AudioEventKind kind;
+    float volume, pitch;
+    double time;
+  };
+  const std::string* intern(std::string_view name);
+
+  std::vector<Entry> ring_;  // kMaxEvents slots once the first entry is in
+  std::size_t first_ = 0, count_ = 0;
+  std::deque<std::string> names_;  // stable: entries point into it
+  std::unordered_map<std::string_view, const std::string*> by_name_;
+};
+
+class Audio : public Subsystem {
+ public:
+  static constexpr std::size_t kMaxEvents = AudioEvents::kMaxEvents;
 
   explicit Audio(Engine& engine);
   ~Audio() override;
@@ -66,9 +132,11 @@ class Audio : public Subsystem {
   // The device back end while it is open, else null.
   SdlAudioBackend* device() { return device_; }
 
-  const std::deque<AudioEvent>& events() const { return events_; }
+  const AudioEvents& events() const { return events_; }
   void clear_events() { events_.clear(); }
-  void record(AudioEvent event);
+  // Adds an entry for the source on `object` (its path is the entry's source).
+  void record(const GameObject& object, AudioEventKind kind, std::string_view clip, float volume,
+              float pitch, double time);
 
   // Moves the voices on by the frame's real length (silent back end).
   void input(Engine& engine) override;
@@ -79,7 +147,8 @@ class Audio : public Subsystem {
   VoiceTable voices_;
   std::unique_ptr<AudioBackend> backend_;
   SdlAudioBackend* device_ = nullptr;
-  std::deque<AudioEvent> events_;
+  AudioEvents events_;
+  std::string path_scratch_;  // the recording source's path, built in place
 };
 
 }  // namespace engine

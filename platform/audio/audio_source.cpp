@@ -15,8 +15,8 @@ Audio& AudioSource::audio() {
 }
 
 void AudioSource::record(AudioEventKind kind, const ClipPtr& clip, float volume) {
-  audio().record(AudioEvent{game_object().path(), clip ? clip->name : std::string(), kind, volume,
-                            pitch_, engine().clock().time()});
+  audio().record(game_object(), kind, clip ? std::string_view(clip->name) : std::string_view(),
+                 volume, pitch_, engine().clock().time());
 }
 
 void AudioSource::update_voices() {

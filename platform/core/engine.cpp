@@ -420,6 +420,12 @@ void Engine::flush_removals() {
             std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }));
       }
     }
+    // The list's storage goes back for the next removals: a frame that
+    // removes things as the last one did allocates nothing for them.
+    if (removals_.empty()) {
+      batch.clear();
+      removals_.swap(batch);
+    }
   }
 }
 

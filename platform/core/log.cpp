@@ -8,16 +8,31 @@ namespace {
 struct LogState {
   bool enabled = true;
   bool echo = true;
-  std::vector<std::string> recent;
-  std::vector<bool> recent_hidden;  // one per line of `recent`
+  LogLines recent;
+  LogHiddenFlags recent_hidden{recent};
   LogCapture* capture = nullptr;
 };
 LogState& state() {
   static LogState s;
   return s;
 }
-constexpr std::size_t kRecentLimit = 1000;
 }  // namespace
+
+void LogLines::push(std::string_view line, bool hidden) {
+  if (text_.empty()) {
+    text_.resize(kLimit);
+    hidden_.resize(kLimit);
+  }
+  std::size_t at;
+  if (count_ < kLimit) {
+    at = slot(count_++);
+  } else {
+    at = first_;
+    first_ = (first_ + 1) % kLimit;
+  }
+  text_[at].assign(line);
+  hidden_[at] = hidden ? 1 : 0;
+}
 
 void Log::write(LogLevel level, std::string_view line) {
   LogState& s = state();
@@ -27,12 +42,7 @@ void Log::write(LogLevel level, std::string_view line) {
     std::fputc('\n', out);
     std::fflush(out);
   }
-  if (s.recent.size() >= kRecentLimit) {
-    s.recent.erase(s.recent.begin());
-    s.recent_hidden.erase(s.recent_hidden.begin());
-  }
-  s.recent.emplace_back(line);
-  s.recent_hidden.push_back(!s.enabled && level != LogLevel::Error);
+  s.recent.push(line, !s.enabled && level != LogLevel::Error);
   for (LogCapture* c = s.capture; c; c = c->previous_) c->lines_.emplace_back(line);
 }
 
@@ -42,15 +52,14 @@ void Log::set_enabled(bool enabled) {
 bool Log::enabled() {
   return state().enabled;
 }
-const std::vector<std::string>& Log::recent() {
+const LogLines& Log::recent() {
   return state().recent;
 }
-const std::vector<bool>& Log::recent_hidden() {
+const LogHiddenFlags& Log::recent_hidden() {
   return state().recent_hidden;
 }
 void Log::clear_recent() {
   state().recent.clear();
-  state().recent_hidden.clear();
 }
 void Log::set_echo(bool echo) {
   state().echo = echo;

@@ -12,6 +12,43 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
+// The lines kept in memory, oldest first: a ring of kLimit slots. A full
+// record drops its oldest line for each new one, and once its slots have held
+// lines as long as the new ones it allocates nothing more.
+class LogLines {
+ public:
+  static constexpr std::size_t kLimit = 1000;
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // `i` counts from the oldest line kept; below size().
+  const std::string& operator[](std::size_t i) const { return text_[slot(i)]; }
+  const std::string& front() const { return (*this)[0]; }
+  const std::string& back() const { return (*this)[count_ - 1]; }
+  // True when the console did not show line `i` (an info or warning line
+  // written while the switch was off).
+  bool hidden(std::size_t i) const { return hidden_[slot(i)] != 0; }
+
+ private:
+  friend class Log;
+  std::size_t slot(std::size_t i) const { return (first_ + i) % kLimit; }
+  void push(std::string_view line, bool hidden);
+  void clear() { first_ = count_ = 0; }
+  std::vector<std::string> text_;  // kLimit slots once the first line is in
+  std::vector<unsigned char> hidden_;
+  std::size_t first_ = 0, count_ = 0;
+};
+
+// The hidden flags of LogLines, as a list of its own (line i's flag at i).
+class LogHiddenFlags {
+ public:
+  explicit LogHiddenFlags(const LogLines& lines) : lines_(&lines) {}
+  std::size_t size() const { return lines_->size(); }
+  bool operator[](std::size_t i) const { return lines_->hidden(i); }
+
+ private:
+  const LogLines* lines_;
+};
+
 class Log {
  public:
   static void info(std::string_view line) { write(LogLevel::Info, line); }
@@ -26,12 +63,12 @@ class Log {
   static void set_enabled(bool enabled);
   static bool enabled();
 
-  // Lines are also kept in memory (most recent first dropped when over the
-  // limit) so that tools and tests can read what was logged.
-  static const std::vector<std::string>& recent();
+  // Lines are also kept in memory (the oldest dropped when over the limit)
+  // so that tools and tests can read what was logged.
+  static const LogLines& recent();
   // Beside each line of recent(): true when the console did not show it
   // (an info or warning line written while the switch was off).
-  static const std::vector<bool>& recent_hidden();
+  static const LogHiddenFlags& recent_hidden();
   static void clear_recent();
   // When false, lines are kept but not printed (tests keep their output clean).
   static void set_echo(bool echo);

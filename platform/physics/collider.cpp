@@ -39,13 +39,16 @@ Collider::~Collider() {
 }
 
 void Collider::on_enabled() {
+  off_ = false;
   world_ = &engine().service<PhysicsWorld>();
   world_->refresh(game_object());
 }
 void Collider::on_disabled() {
+  off_ = true;
   if (world_) world_->collider_gone(*this);
 }
 void Collider::on_removed() {
+  off_ = true;
   if (world_) world_->collider_gone(*this);
 }
 

@@ -56,6 +56,10 @@ class Collider : public Component {
   PhysicsProxy* proxy_ = nullptr;  // the Bullet object this collider is part of
   int child_index_ = -1;           // its place in that object's compound shape
   bool gone_ = false;              // being destroyed: never part of the world again
+  // Went dead (disabled or removed) since it was last live. A collider that
+  // is enabled on an active object but not live and not `off_` is about to
+  // go live (its object is coming into the world).
+  bool off_ = false;
 };
 
 // Axis 0, 1 or 2 (X, Y, Z); height is end to end, caps included.

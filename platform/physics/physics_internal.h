@@ -38,8 +38,25 @@ inline std::uint32_t hierarchy_stamp(const GameObject& o) {
   return s;
 }
 
+// What one Bullet shape of a proxy is, in world units: two proxies whose
+// keys are equal have identical shapes, so one can stand in for the other.
+struct ShapeKey {
+  enum Type : int { CapsuleX, CapsuleY, CapsuleZ, Box, Sphere };
+  int type = Sphere;
+  Vec3 size{0};    // capsule: radius, cylinder length; box: half extents; sphere: radius
+  Vec3 offset{0};  // a compound child's place in its body
+  bool operator==(const ShapeKey&) const = default;
+};
+
 // One Bullet collision object: a body with its own colliders, or a single
 // collider that is static or follows a body from a child object.
+//
+// A proxy that its object no longer needs is parked rather than freed: it
+// stays in Bullet's world (so its broadphase entry is kept) but touches,
+// moves and reports nothing, and the next object that needs a proxy of the
+// same kind and shapes takes it over (a recycled projectile takes back its
+// own). Parked proxies have a null Bullet user pointer and no filter group,
+// which every query and pair test of the world rejects.
 struct PhysicsProxy {
   enum class Kind { Static, Follower, Body };
   Kind kind = Kind::Static;
@@ -52,9 +69,12 @@ struct PhysicsProxy {
   std::vector<Collider*> colliders;  // by compound child index (one when not compound)
   std::uint32_t stamp = 0;           // hierarchy stamp the Bullet pose matches
   int layer = 0;
-  bool trigger = false;  // no contact response
-  bool dynamic = false;  // moved by physics (own body, or the followed body, not kinematic)
-  int index = -1;        // place in the world's proxy list
+  bool trigger = false;        // no contact response
+  bool dynamic = false;        // moved by physics (own body, or the followed body, not kinematic)
+  bool kinematic = false;      // a kinematic body (Bullet flags differ)
+  std::vector<ShapeKey> keys;  // the shapes, by collider (empty: a body without shape)
+  int index = -1;              // place in the world's live proxy list, -1 while parked
+  std::uint64_t serial = 0;    // order of going live (the sweeps meet triggers in it)
   // Bodies: state just before the step, for sweeps and relative velocities.
   btVector3 prev_position{0, 0, 0};
   btVector3 prev_velocity{0, 0, 0};

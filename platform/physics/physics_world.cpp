@@ -80,8 +80,20 @@ struct PhysicsWorld::Impl {
   Filter filter;
   ActionRunner actions;
   std::uint32_t collide[32];
-  std::vector<PhysicsProxy*> proxies;   // every Bullet object we made, in making order
-  std::vector<PhysicsProxy*> triggers;  // the trigger ones among them
+  std::vector<PhysicsProxy*> proxies;  // every live Bullet object
+  // Parked proxies waiting to be taken over (see PhysicsProxy). At most
+  // kMaxSpares, past which retired proxies are freed: as many as a template's
+  // pool keeps copies, so a burst of shots parked there all keep theirs.
+  static constexpr std::size_t kMaxSpares = 4096;
+  std::vector<PhysicsProxy*> spares;
+  std::uint64_t next_serial = 0;
+  // Scratch of refresh and the sweeps, kept so that a warm frame allocates nothing.
+  std::vector<Collider*> live_scratch, parts_scratch;
+  std::vector<ShapeKey> key_scratch;
+  std::vector<PhysicsProxy*> sweep_scratch;
+  // Objects whose Bullet objects are built when next needed (settle).
+  static constexpr std::size_t kMaxPending = 4096;
+  std::vector<Handle> pending;
   std::vector<std::uint64_t> previous;  // pairs touching after the last step, sorted
   std::vector<std::uint64_t> current;   // being collected
   std::vector<Event> events;
@@ -111,12 +123,16 @@ struct PhysicsWorld::Impl {
       PhysicsProxy* p = proxies.back();
       for (Collider* c : p->colliders) c->world_ = nullptr;
       if (p->kind == PhysicsProxy::Kind::Body && p->body) p->body->world_ = nullptr;
-      destroy(p);
+      detach(p);
+      free_proxy(p);
     }
+    for (PhysicsProxy* p : spares) free_proxy(p);
+    spares.clear();
   }
 
   // ---------------------------------------------------------------- filtering
 
+  // Parked proxies never get here: they have no user pointer.
   bool may_meet(const PhysicsProxy& a, const PhysicsProxy& b) const {
     if (a.kind == PhysicsProxy::Kind::Static && b.kind == PhysicsProxy::Kind::Static) return false;
     if (a.body && a.body == b.body) return false;
@@ -125,24 +141,41 @@ struct PhysicsWorld::Impl {
 
   // ----------------------------------------------------- shapes and proxies
 
-  static std::unique_ptr<btCollisionShape> make_shape(const Collider& c, const Vec3& scale) {
+  // The shape a collider makes at an object scale, as a key (see ShapeKey).
+  static ShapeKey shape_key(const Collider& c, const Vec3& scale) {
     const Vec3 s = glm::abs(scale);
     constexpr float kMin = 0.0001f;
+    ShapeKey k;
     if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
       const int axis = std::clamp(cap->direction(), 0, 2);
       const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       const float r = std::max(cap->radius() * across, kMin);
-      const float cylinder = std::max(cap->height() * s[axis] - 2 * r, 0.0f);
-      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-      return std::make_unique<btCapsuleShape>(r, cylinder);
+      k.type = ShapeKey::CapsuleX + axis;
+      k.size = Vec3(r, std::max(cap->height() * s[axis] - 2 * r, 0.0f), 0);
+    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+      k.type = ShapeKey::Box;
+      k.size = glm::max(box->size() * s * 0.5f, Vec3(kMin));
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+      k.size.x = std::max(sphere->radius() * std::max({s.x, s.y, s.z}), kMin);
+    } else {
+      k.size.x = kMin;
     }
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c))
-      return std::make_unique<btBoxShape>(to_bt(glm::max(box->size() * s * 0.5f, Vec3(kMin))));
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
-      return std::make_unique<btSphereShape>(
-          std::max(sphere->radius() * std::max({s.x, s.y, s.z}), kMin));
-    return std::make_unique<btSphereShape>(kMin);
+    return k;
+  }
+
+  static std::unique_ptr<btCollisionShape> make_shape(const ShapeKey& k) {
+    switch (k.type) {
+      case ShapeKey::CapsuleX:
+        return std::make_unique<btCapsuleShapeX>(k.size.x, k.size.y);
+      case ShapeKey::CapsuleY:
+        return std::make_unique<btCapsuleShape>(k.size.x, k.size.y);
+      case ShapeKey::CapsuleZ:
+        return std::make_unique<btCapsuleShapeZ>(k.size.x, k.size.y);
+      case ShapeKey::Box:
+        return std::make_unique<btBoxShape>(to_bt(k.size));
+      default:
+        return std::make_unique<btSphereShape>(k.size.x);
+    }
   }
 
   static btTransform world_pose(const GameObject& o) {
@@ -159,37 +192,96 @@ struct PhysicsWorld::Impl {
     return pose;
   }
 
-  void add_to_world(PhysicsProxy* p) {
+  // A new proxy joins Bullet's world; a spare taken over (`reused`) is
+  // already in it and only needs its filter, activation and bounds back.
+  void add_to_world(PhysicsProxy* p, bool reused) {
     const int group = static_cast<int>(1u << p->layer);
-    if (btRigidBody* rb = p->rigid())
-      world.addRigidBody(rb, group, -1);
-    else
-      world.addCollisionObject(p->object.get(), group, -1);
+    btCollisionObject& o = *p->object;
+    o.setUserPointer(p);
+    if (!reused) {
+      if (btRigidBody* rb = p->rigid())
+        world.addRigidBody(rb, group, -1);
+      else
+        world.addCollisionObject(&o, group, -1);
+    } else {
+      btBroadphaseProxy* bp = o.getBroadphaseHandle();
+      bp->m_collisionFilterGroup = group;
+      bp->m_collisionFilterMask = -1;
+      // Bounds at the new pose, and the pairs found there at once, as for a
+      // proxy just made (a plain bounds update may skip the pair search).
+      world.updateSingleAabb(&o);
+      broadphase.setAabbForceUpdate(bp, bp->m_aabbMin, bp->m_aabbMax, &dispatcher);
+    }
     p->index = static_cast<int>(proxies.size());
+    p->serial = next_serial++;
     proxies.push_back(p);
-    if (p->trigger) triggers.push_back(p);
   }
 
-  void destroy(PhysicsProxy* p) {
-    if (btRigidBody* rb = p->rigid()) {
-      world.removeRigidBody(rb);
-      --body_count;
-    } else {
-      world.removeCollisionObject(p->object.get());
-    }
+  // Takes a proxy out of the live lists and unlinks its body and colliders.
+  void detach(PhysicsProxy* p) {
+    if (p->kind == PhysicsProxy::Kind::Body) --body_count;
     // Swap-remove keeps the list compact; the order stays the same from run
     // to run because it depends only on what the scene did.
     const int i = p->index;
     proxies[i] = proxies.back();
     proxies[i]->index = i;
     proxies.pop_back();
-    if (p->trigger) triggers.erase(std::find(triggers.begin(), triggers.end(), p));
+    p->index = -1;
     for (Collider* c : p->colliders) {
       c->proxy_ = nullptr;
       c->child_index_ = -1;
     }
     if (p->kind == PhysicsProxy::Kind::Body && p->body) p->body->proxy_ = nullptr;
+    p->colliders.clear();
+    p->owner = nullptr;
+    p->body = nullptr;
+  }
+
+  void free_proxy(PhysicsProxy* p) {
+    if (btRigidBody* rb = p->rigid())
+      world.removeRigidBody(rb);
+    else
+      world.removeCollisionObject(p->object.get());
     delete p;
+  }
+
+  // A proxy its object no longer needs: parked for the next object that
+  // needs one like it, or freed when enough wait already.
+  void retire(PhysicsProxy* p) {
+    detach(p);
+    if (spares.size() >= kMaxSpares) {
+      free_proxy(p);
+      return;
+    }
+    btCollisionObject& o = *p->object;
+    o.setUserPointer(nullptr);
+    btBroadphaseProxy* bp = o.getBroadphaseHandle();
+    bp->m_collisionFilterGroup = 0;
+    bp->m_collisionFilterMask = 0;
+    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(bp, &dispatcher);
+    if (btRigidBody* rb = p->rigid()) {
+      rb->setLinearVelocity(btVector3(0, 0, 0));
+      rb->setAngularVelocity(btVector3(0, 0, 0));
+      rb->clearForces();
+    }
+    o.forceActivationState(DISABLE_SIMULATION);
+    spares.push_back(p);
+  }
+
+  // A parked proxy of this kind with exactly these shapes, taken out of the
+  // spares; null when there is none. The most recently parked is preferred
+  // (a copy taken straight back from its template's pool finds its own).
+  PhysicsProxy* take_spare(PhysicsProxy::Kind kind, bool kinematic, bool trigger, bool compound,
+                           const std::vector<ShapeKey>& keys) {
+    for (std::size_t i = spares.size(); i-- > 0;) {
+      PhysicsProxy* p = spares[i];
+      if (p->kind != kind || p->kinematic != kinematic || p->trigger != trigger ||
+          (p->compound != nullptr) != compound || p->keys != keys)
+        continue;
+      spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+      return p;
+    }
+    return nullptr;
   }
 
   static RigidBody* live_body_above(const GameObject& o) {
@@ -200,101 +292,135 @@ struct PhysicsWorld::Impl {
   }
 
   void make_collider_proxy(Collider& c, RigidBody* followed) {
-    auto* p = new PhysicsProxy;
-    p->owner = &c.game_object();
-    p->kind = followed ? PhysicsProxy::Kind::Follower : PhysicsProxy::Kind::Static;
+    GameObject& owner = c.game_object();
+    const auto kind = followed ? PhysicsProxy::Kind::Follower : PhysicsProxy::Kind::Static;
+    key_scratch.clear();
+    key_scratch.push_back(shape_key(c, owner.transform().lossy_scale()));
+    PhysicsProxy* p = take_spare(kind, false, c.is_trigger(), false, key_scratch);
+    const bool reused = p != nullptr;
+    if (!p) {
+      p = new PhysicsProxy;
+      p->kind = kind;
+      p->trigger = c.is_trigger();
+      p->keys = key_scratch;
+      p->shapes.push_back(make_shape(key_scratch[0]));
+      p->object = std::make_unique<btCollisionObject>();
+      btCollisionObject& o = *p->object;
+      o.setCollisionShape(p->shapes[0].get());
+      int flags =
+          followed ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+      if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      o.setCollisionFlags(flags);
+    }
+    p->owner = &owner;
     p->body = followed;
     p->dynamic = followed && !followed->is_kinematic();
-    p->layer = p->owner->layer();
-    p->trigger = c.is_trigger();
+    p->layer = owner.layer();
     p->colliders.push_back(&c);
-    p->shapes.push_back(make_shape(c, p->owner->transform().lossy_scale()));
-    p->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *p->object;
-    o.setCollisionShape(p->shapes[0].get());
-    o.setUserPointer(p);
-    int flags =
-        followed ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    o.setCollisionFlags(flags);
-    if (followed) o.setActivationState(DISABLE_DEACTIVATION);
+    o.forceActivationState(followed ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     const btTransform pose = collider_pose(*p);
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
-    p->stamp = hierarchy_stamp(*p->owner);
+    o.setHitFraction(1);
+    p->stamp = hierarchy_stamp(owner);
     c.proxy_ = p;
     c.child_index_ = 0;
-    add_to_world(p);
+    add_to_world(p, reused);
   }
 
   void make_body_proxy(RigidBody& rb, const std::vector<Collider*>& parts) {
-    auto* p = new PhysicsProxy;
-    p->owner = &rb.game_object();
-    p->kind = PhysicsProxy::Kind::Body;
+    GameObject& owner = rb.game_object();
+    const Vec3 scale = owner.transform().lossy_scale();
+    const bool compound = parts.size() > 1 || (parts.size() == 1 && parts[0]->center() != Vec3(0));
+    const bool trigger = parts.empty() || std::all_of(parts.begin(), parts.end(),
+                                                      [](Collider* c) { return c->is_trigger(); });
+    key_scratch.clear();
+    for (Collider* c : parts) {
+      ShapeKey k = shape_key(*c, scale);
+      if (compound) k.offset = c->center() * scale;
+      key_scratch.push_back(k);
+    }
+    PhysicsProxy* p =
+        take_spare(PhysicsProxy::Kind::Body, rb.is_kinematic(), trigger, compound, key_scratch);
+    const bool reused = p != nullptr;
+    if (!p) {
+      p = new PhysicsProxy;
+      p->kind = PhysicsProxy::Kind::Body;
+      p->kinematic = rb.is_kinematic();
+      p->trigger = trigger;
+      p->keys = key_scratch;
+      btCollisionShape* shape = nullptr;
+      if (parts.empty()) {
+        p->shapes.push_back(std::make_unique<btEmptyShape>());
+        shape = p->shapes[0].get();
+      } else if (!compound) {
+        p->shapes.push_back(make_shape(key_scratch[0]));
+        shape = p->shapes[0].get();
+      } else {
+        p->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+        for (const ShapeKey& k : key_scratch) {
+          p->shapes.push_back(make_shape(k));
+          btTransform local;
+          local.setIdentity();
+          local.setOrigin(to_bt(k.offset));
+          p->compound->addChildShape(local, p->shapes.back().get());
+        }
+        shape = p->compound.get();
+      }
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape, btVector3(0, 0, 0));
+      auto body = std::make_unique<btRigidBody>(info);
+      int flags = body->getCollisionFlags();
+      if (p->kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      body->setCollisionFlags(flags);
+      p->object = std::move(body);
+      // Continuous collision: a body that moves more than half its smallest
+      // extent in a step is swept as a sphere that fits inside it.
+      btVector3 lo, hi;
+      btTransform id;
+      id.setIdentity();
+      shape->getAabb(id, lo, hi);
+      const btVector3 ext = (hi - lo) * btScalar(0.5);
+      const btScalar smallest = std::max(btScalar(0.001), std::min({ext.x(), ext.y(), ext.z()}));
+      if (!parts.empty()) {
+        p->sweep_radius = float(smallest * btScalar(0.9));
+        p->sweep_threshold = float(smallest);
+        p->rigid()->setCcdMotionThreshold(smallest);
+        p->rigid()->setCcdSweptSphereRadius(smallest * btScalar(0.9));
+      }
+    }
+    p->owner = &owner;
     p->body = &rb;
     p->dynamic = !rb.is_kinematic();
-    p->layer = p->owner->layer();
-    p->trigger = parts.empty() || std::all_of(parts.begin(), parts.end(),
-                                              [](Collider* c) { return c->is_trigger(); });
-    const Vec3 scale = p->owner->transform().lossy_scale();
-    btCollisionShape* shape = nullptr;
-    if (parts.empty()) {
-      p->shapes.push_back(std::make_unique<btEmptyShape>());
-      shape = p->shapes[0].get();
-    } else if (parts.size() == 1 && parts[0]->center() == Vec3(0)) {
-      p->shapes.push_back(make_shape(*parts[0], scale));
-      shape = p->shapes[0].get();
-    } else {
-      p->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
-      for (Collider* c : parts) {
-        p->shapes.push_back(make_shape(*c, scale));
-        btTransform local;
-        local.setIdentity();
-        local.setOrigin(to_bt(c->center() * scale));
-        p->compound->addChildShape(local, p->shapes.back().get());
-      }
-      shape = p->compound.get();
-    }
+    p->layer = owner.layer();
     for (std::size_t i = 0; i < parts.size(); ++i) {
       parts[i]->proxy_ = p;
       parts[i]->child_index_ = static_cast<int>(i);
       p->colliders.push_back(parts[i]);
     }
-    const btTransform pose = world_pose(*p->owner);
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape, btVector3(0, 0, 0));
-    info.m_startWorldTransform = pose;
-    auto body = std::make_unique<btRigidBody>(info);
-    body->setUserPointer(p);
-    int flags = body->getCollisionFlags();
-    if (rb.is_kinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    body->setCollisionFlags(flags);
-    if (rb.is_kinematic()) body->setActivationState(DISABLE_DEACTIVATION);
-    p->object = std::move(body);
+    btRigidBody& b = *p->rigid();
+    // As a body just made: at rest at the object's pose, awake, no forces.
+    const btTransform pose = world_pose(owner);
+    b.setWorldTransform(pose);
+    b.setInterpolationWorldTransform(pose);
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.clearForces();
+    b.setHitFraction(1);
+    b.forceActivationState(rb.is_kinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b.setDeactivationTime(0);
     rb.proxy_ = p;
     apply_settings(*p, rb);
-    // Continuous collision: a body that moves more than half its smallest
-    // extent in a step is swept as a sphere that fits inside it.
-    btVector3 lo, hi;
-    btTransform id;
-    id.setIdentity();
-    shape->getAabb(id, lo, hi);
-    const btVector3 ext = (hi - lo) * btScalar(0.5);
-    const btScalar smallest = std::max(btScalar(0.001), std::min({ext.x(), ext.y(), ext.z()}));
-    if (!parts.empty()) {
-      p->sweep_radius = float(smallest * btScalar(0.9));
-      p->sweep_threshold = float(smallest);
-      p->rigid()->setCcdMotionThreshold(smallest);
-      p->rigid()->setCcdSweptSphereRadius(smallest * btScalar(0.9));
-    }
-    btRigidBody& b = *p->rigid();
     if (!rb.is_kinematic()) {
       b.setLinearVelocity(to_bt(rb.velocity_));
       b.setAngularVelocity(to_bt(rb.angular_velocity_) * b.getAngularFactor());
     }
-    p->stamp = hierarchy_stamp(*p->owner);
+    p->stamp = hierarchy_stamp(owner);
     ++body_count;
-    add_to_world(p);
+    add_to_world(p, reused);
   }
 
   void apply_settings(PhysicsProxy& p, RigidBody& rb) {
@@ -320,27 +446,46 @@ struct PhysicsWorld::Impl {
     b.activate(true);
   }
 
-  // Tears down and rebuilds the Bullet objects of one scene object from its
-  // live body and colliders.
-  void refresh(GameObject& o) {
+  // Rebuilds the Bullet objects of one scene object from its live body and
+  // colliders. The old ones are retired first, so an object rebuilt as it
+  // was takes its own proxies straight back. With `may_wait`, an object on
+  // its way into or out of the world is left for settle() (see refresh in
+  // the header): its body would otherwise be made without the colliders
+  // about to join it, or its colliders made static for the moment before
+  // they go too.
+  void refresh(GameObject& o, bool may_wait) {
     RigidBody* rb = o.get_component<RigidBody>();
-    if (rb && rb->proxy_) {
+    const bool had_body = rb && rb->proxy_;
+    if (had_body) {
       if (!rb->is_kinematic()) {
         rb->velocity_ = to_vec(rb->proxy_->rigid()->getLinearVelocity());
         rb->angular_velocity_ = to_vec(rb->proxy_->rigid()->getAngularVelocity());
       }
-      destroy(rb->proxy_);
+      retire(rb->proxy_);
     }
-    std::vector<Collider*> live;
+    std::vector<Collider*>& live = live_scratch;
+    live.clear();
+    bool joining = false;  // a collider about to go live
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<Collider*>(comp.get());
       if (!c) continue;
-      if (c->proxy_ && c->proxy_->owner == &o) destroy(c->proxy_);
+      if (c->proxy_ && c->proxy_->owner == &o) retire(c->proxy_);
       if (c->is_live() && !c->gone_) live.push_back(c);
+      joining = joining ||
+                (c->enabled() && !c->is_live() && !c->off_ && !c->gone_ && o.active_in_hierarchy());
     }
     if (rb && (!rb->is_live() || rb->gone_)) rb = nullptr;
+    const bool arriving = rb && joining;
+    const bool leaving = !rb && had_body && o.removal_pending() && !live.empty();
+    if (may_wait && (arriving || leaving)) {
+      pending.push_back(o.handle());
+      // A paused game takes no steps: the list stays short all the same.
+      if (pending.size() > kMaxPending) settle();
+      return;
+    }
     if (rb) {
-      std::vector<Collider*> parts;
+      std::vector<Collider*>& parts = parts_scratch;
+      parts.clear();
       for (Collider* c : live)
         if (!c->is_trigger()) parts.push_back(c);
       if (parts.empty()) parts = live;
@@ -358,9 +503,29 @@ struct PhysicsWorld::Impl {
       bool has = false;
       for (const auto& comp : child->components())
         if (dynamic_cast<Collider*>(comp.get())) has = true;
-      if (has) refresh(*child);
+      if (has) refresh(*child, true);
       refresh_children(*child);
     }
+  }
+
+  // Whether a live body or collider of `o` lacks its Bullet object.
+  static bool unbuilt(const GameObject& o) {
+    for (const auto& comp : o.components()) {
+      if (auto* c = dynamic_cast<const Collider*>(comp.get())) {
+        if (c->is_live() && !c->gone_ && !c->proxy_) return true;
+      } else if (auto* rb = dynamic_cast<const RigidBody*>(comp.get())) {
+        if (rb->is_live() && !rb->gone_ && !rb->proxy_) return true;
+      }
+    }
+    return false;
+  }
+
+  void settle() {
+    // Objects removed or recycled since have new handles and are skipped.
+    for (std::size_t i = 0; i < pending.size(); ++i)
+      if (GameObject* o = Ref<GameObject>::from_handle(pending[i]).get(); o && unbuilt(*o))
+        refresh(*o, false);
+    pending.clear();
   }
 
   void forget_pairs_of(const Collider& c) {
@@ -443,6 +608,21 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Triggers a fast body's path may cross: live, meeting the body, bounds
+  // overlapping the path's box.
+  struct NearTriggers : btBroadphaseAabbCallback {
+    const Impl* impl = nullptr;
+    const PhysicsProxy* mover = nullptr;
+    btVector3 lo, hi;
+    std::vector<PhysicsProxy*>* out = nullptr;
+    bool process(const btBroadphaseProxy* bp) override {
+      PhysicsProxy* t = proxy_of(static_cast<const btCollisionObject*>(bp->m_clientObject));
+      if (!t || t == mover || !t->trigger || !impl->may_meet(*mover, *t)) return true;
+      if (TestAabbAgainstAabb2(lo, hi, bp->m_aabbMin, bp->m_aabbMax)) out->push_back(t);
+      return true;
+    }
+  };
+
   // Bodies that moved further than their own size in this step are swept
   // along their path against triggers, which continuous collision ignores.
   void sweep_fast_bodies() {
@@ -463,10 +643,21 @@ struct PhysicsWorld::Impl {
       hi.setMax(to);
       lo -= r;
       hi += r;
-      for (PhysicsProxy* t : triggers) {
-        if (t == p || !may_meet(*p, *t)) continue;
-        const btBroadphaseProxy* bp = t->object->getBroadphaseHandle();
-        if (!TestAabbAgainstAabb2(lo, hi, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      // The triggers whose bounds the path's box meets, from the broadphase,
+      // taken in the order the triggers went live (as a walk of them all
+      // would meet them) so that events come in the same order every run.
+      std::vector<PhysicsProxy*>& near = sweep_scratch;
+      near.clear();
+      NearTriggers collect;
+      collect.impl = this;
+      collect.mover = p;
+      collect.lo = lo;
+      collect.hi = hi;
+      collect.out = &near;
+      broadphase.aabbTest(lo, hi, collect);
+      std::sort(near.begin(), near.end(),
+                [](const PhysicsProxy* x, const PhysicsProxy* y) { return x->serial < y->serial; });
+      for (PhysicsProxy* t : near) {
         SweepHit hit;
         btCollisionWorld::objectQuerySingle(&sphere, a, b, t->object.get(),
                                             t->object->getCollisionShape(),
@@ -604,6 +795,14 @@ struct PhysicsWorld::Impl {
   }
 
   void step(float dt) {
+    settle();
+    // Parked proxies are touched every step, so that Bullet keeps them with
+    // its moving objects: left still, it moves them to its resting set and
+    // back when they are taken over, making and freeing tree nodes each time.
+    for (PhysicsProxy* p : spares) {
+      btBroadphaseProxy* bp = p->object->getBroadphaseHandle();
+      broadphase.setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, &dispatcher);
+    }
     sync_in(false);
     for (PhysicsProxy* p : proxies) {
       if (btRigidBody* rb = p->rigid()) {
@@ -741,6 +940,7 @@ bool PhysicsWorld::layers_collide(int a, int b) const {
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            RaycastHit* hit, std::uint32_t layer_mask) {
+  impl_->settle();
   const float len = glm::length(direction);
   if (!(len > 0) || !(max_distance > 0) || !std::isfinite(len)) return false;
   // Bullet casts segments; an endless ray is a very long one.
@@ -769,6 +969,7 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
 void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                              std::span<std::uint8_t> found, std::uint32_t layer_mask) {
   assert(hits.size() >= segments.size() && found.size() >= segments.size());
+  impl_->settle();
   Impl::SweepScratch& k = impl_->sweeps;
   k.rays.clear();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -919,6 +1120,7 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
 bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
                                float max_distance, RaycastHit* hit, std::uint32_t layer_mask) {
   const float len = glm::length(direction);
+  impl_->settle();
   if (!(len > 0) || !(max_distance > 0) || !(radius > 0) || !std::isfinite(len)) return false;
   const float reach = std::min(max_distance, 1.0e5f);
   btTransform a, b;
@@ -937,6 +1139,7 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
 }
 
 void PhysicsWorld::sync_transforms() {
+  impl_->settle();
   impl_->sync_in(false);
 }
 
@@ -955,18 +1158,29 @@ btDiscreteDynamicsWorld& PhysicsAccess::bullet_world(PhysicsWorld& world) {
 }
 
 btRigidBody* PhysicsAccess::bullet_body(const RigidBody& body) {
+  if (!body.proxy_ && body.world_) body.world_->settle();
   return body.proxy_ ? body.proxy_->rigid() : nullptr;
 }
 
 int PhysicsWorld::body_count() const {
+  impl_->settle();
   return impl_->body_count;
 }
 int PhysicsWorld::collider_object_count() const {
+  impl_->settle();
   return static_cast<int>(impl_->proxies.size());
+}
+int PhysicsWorld::parked_count() const {
+  impl_->settle();
+  return static_cast<int>(impl_->spares.size());
+}
+
+void PhysicsWorld::settle() {
+  impl_->settle();
 }
 
 void PhysicsWorld::refresh(GameObject& object) {
-  impl_->refresh(object);
+  impl_->refresh(object, true);
   if (RigidBody* rb = object.get_component<RigidBody>()) {
     (void)rb;
     impl_->refresh_children(object);
@@ -975,7 +1189,7 @@ void PhysicsWorld::refresh(GameObject& object) {
 
 void PhysicsWorld::collider_gone(Collider& collider) {
   impl_->forget_pairs_of(collider);
-  if (collider.proxy_) impl_->refresh(*collider.proxy_->owner);
+  if (collider.proxy_) impl_->refresh(*collider.proxy_->owner, true);
   collider.proxy_ = nullptr;
   collider.world_ = nullptr;
 }
@@ -983,7 +1197,7 @@ void PhysicsWorld::collider_gone(Collider& collider) {
 void PhysicsWorld::body_gone(RigidBody& body) {
   if (!body.proxy_) return;
   GameObject& o = body.game_object();
-  impl_->refresh(o);
+  impl_->refresh(o, true);
   impl_->refresh_children(o);
 }
 

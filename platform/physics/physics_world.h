@@ -21,9 +21,9 @@
 //
 // Fast bodies do not pass through thin things: dynamic bodies use Bullet's
 // continuous collision against solids, and a body that moved further than its
-// own size in a step is swept along its path against trigger volumes (and, if
-// it is a trigger itself, against everything), so a bullet reports the target
-// it crossed in one step.
+// own size in a step is swept along its path against the trigger volumes near
+// it (and, if it is a trigger itself, against everything), so a bullet
+// reports the target it crossed in one step.
 //
 // Filtering: two colliders meet when the layers of their objects collide
 // (all pairs by default). Two static colliders never meet, nor do the
@@ -115,9 +115,21 @@ class PhysicsWorld : public Subsystem {
   // Counts for tests and tools.
   int body_count() const;
   int collider_object_count() const;  // Bullet objects, bodies included
+  // Bullet objects no longer needed, kept to be taken over by the next
+  // object that needs one of the same kind and shapes (a recycled copy
+  // takes back its own), so that copies made and removed all the time
+  // allocate nothing once warm.
+  int parked_count() const;
 
   // Used by RigidBody and Collider when they go live, change or go.
+  //
+  // An object coming into the world (its body live, its colliders about to
+  // be) or leaving it (its body gone, its colliders about to be) gets its
+  // Bullet objects once it is settled, at the next step, cast or body call
+  // that needs them, not once per component on the way.
   void refresh(GameObject& object);
+  // Builds what waits (see refresh).
+  void settle();
   void collider_gone(Collider& collider);
   void body_gone(RigidBody& body);
   void body_settings_changed(RigidBody& body);

@@ -73,8 +73,13 @@ void RigidBody::set_angular_velocity(const Vec3& w) {
   proxy_->rigid()->activate(true);
 }
 
+void RigidBody::settle() {
+  if (!proxy_ && world_) world_->settle();
+}
+
 void RigidBody::add_force(const Vec3& v, ForceMode mode) {
   if (is_kinematic_) return;
+  settle();
   if (!proxy_) {
     // Out of the world: instant changes still count, continuous ones need a step.
     if (mode == ForceMode::Impulse) velocity_ += v / std::max(mass_, 0.0001f);
@@ -101,7 +106,9 @@ void RigidBody::add_force(const Vec3& v, ForceMode mode) {
 }
 
 void RigidBody::add_torque(const Vec3& t, ForceMode mode) {
-  if (is_kinematic_ || !proxy_) return;
+  if (is_kinematic_) return;
+  settle();
+  if (!proxy_) return;
   btRigidBody& b = *proxy_->rigid();
   const btVector3 v = to_bt(t);
   switch (mode) {
@@ -160,6 +167,7 @@ void RigidBody::set_angular_drag(float d) {
 }
 
 void RigidBody::move_position(const Vec3& p) {
+  settle();
   if (!proxy_) {
     transform().set_position(p);
     return;
@@ -168,6 +176,7 @@ void RigidBody::move_position(const Vec3& p) {
 }
 
 void RigidBody::move_rotation(const Quat& q) {
+  settle();
   if (!proxy_) {
     transform().set_rotation(q);
     return;
@@ -196,9 +205,11 @@ Quat RigidBody::rotation() const {
 }
 
 bool RigidBody::is_sleeping() const {
+  const_cast<RigidBody*>(this)->settle();
   return proxy_ && !proxy_->rigid()->isActive();
 }
 void RigidBody::wake_up() {
+  settle();
   if (proxy_) proxy_->rigid()->activate(true);
 }
 

@@ -98,6 +98,8 @@ class RigidBody : public Component {
   friend class PhysicsWorld;
   friend struct PhysicsAccess;
   void changed();
+  // Builds the body now if the world left it for later (PhysicsWorld::refresh).
+  void settle();
 
   float mass_ = 1;
   float drag_ = 0;

@@ -55,6 +55,33 @@ TEST_F(AudioSourceTest, RecordsPlaysOneShotsMutesAndStopsInOrder) {
   EXPECT_DOUBLE_EQ(shot.time, engine().clock().time());
 }
 
+TEST_F(AudioSourceTest, RecordKeepsTheLatestEntriesOldestFirstAndFollowsRenames) {
+  GameObject& car = engine().create_object("Car");
+  AudioSource& gun = source("Gun", "gunshot", &car);
+  frames(1);
+  const std::size_t total = Audio::kMaxEvents + 3;
+  for (std::size_t i = 0; i < total; ++i) {
+    if (i == total - 1) car.set_name("Truck");  // the last entry names the new path
+    gun.set_clip(clip(i % 2 ? "click" : "gunshot"));
+    gun.play();
+  }
+  const AudioEvents& record = audio().events();
+  ASSERT_EQ(record.size(), Audio::kMaxEvents);
+  // The three oldest went; entry 0 is shot 3, a "click".
+  EXPECT_EQ(record.front().clip, "click");
+  EXPECT_EQ(record[1].clip, "gunshot");
+  EXPECT_EQ(record[record.size() - 2].source, "Car/Gun");
+  EXPECT_EQ(record.back().source, "Truck/Gun");
+  std::size_t seen = 0;
+  for (const AudioEvent& e : record) seen += e.kind == AudioEventKind::Play;
+  EXPECT_EQ(seen, Audio::kMaxEvents);
+  audio().clear_events();
+  EXPECT_TRUE(audio().events().empty());
+  gun.stop();
+  ASSERT_EQ(audio().events().size(), 1u);
+  EXPECT_EQ(audio().events().back().source, "Truck/Gun");
+}
+
 TEST_F(AudioSourceTest, ClipPlaysForItsLengthInRealTimeEvenWhilePaused) {
   AudioSource& s = source("Click", "gunshot");  // 0.25 s
   frames(1);

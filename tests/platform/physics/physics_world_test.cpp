@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/data/prefab.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -357,6 +358,65 @@ TEST_F(PhysicsTest, ABodyRemovingItselfOnContactLeavesTheOthersReported) {
   EXPECT_EQ(count("Floor>collision:Shot+body"), 1);  // the other side still heard of it
   EXPECT_EQ(world().body_count(), 0);
   EXPECT_EQ(world().collider_object_count(), 1);  // the floor
+}
+
+TEST_F(PhysicsTest, RemovedBodiesAreParkedAndTakenOverAsNew) {
+  floor();
+  box("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4), true);
+  auto cast_down = [&] {
+    RaycastHit hit;
+    return world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, &hit) ? hit.game_object->name()
+                                                                    : std::string("nothing");
+  };
+  int total = -1;  // Bullet objects live and parked, after the first life
+  for (int life = 0; life < 4; ++life) {
+    SCOPED_TRACE(life);
+    const std::string name = "Ball" + std::to_string(life);
+    // Each ball starts where the last one was removed: its bounds barely
+    // differ from the parked body's, and its entry into the zone still counts.
+    GameObject& b = ball(name, Vec3(0, 1, 0), 0.3f);
+    EXPECT_EQ(body(b).velocity(), Vec3(0));
+    EXPECT_EQ(cast_down(), name);
+    frames(3);
+    EXPECT_EQ(count("Zone>trigger:" + name), 1);
+    body(b).set_velocity(Vec3(0, -2, 0));
+    engine().destroy(b);
+    frames(1);
+    EXPECT_EQ(cast_down(), "Floor");  // the parked body is hit by nothing
+    EXPECT_GE(world().parked_count(), 1);
+    const int now = world().collider_object_count() + world().parked_count();
+    if (life > 0) {
+      EXPECT_EQ(now, total);  // nothing new was made
+    }
+    total = now;
+  }
+  EXPECT_EQ(world().body_count(), 0);
+  // A ball of another size makes its own body.
+  ball("Big", Vec3(0, 1, 0), 0.6f);
+  EXPECT_GT(world().collider_object_count() + world().parked_count(), total);
+}
+
+TEST_F(PhysicsTest, ACopyComingInIsWholeForCastsAndForcesAtOnce) {
+  // The body is listed before its collider: it goes live first.
+  write_template("Crate", R"({"name": "Crate", "components": [
+      {"type": "Rigidbody", "mass": 2, "useGravity": false},
+      {"type": "BoxCollider", "size": [1, 1, 1]}]})");
+  const Prefab crate = load_prefab(engine(), "Crate");
+  GameObject& c = *engine().instantiate(crate, Vec3(0, 0, 0), identity_rotation());
+  RigidBody& rb = body(c);
+  rb.add_force(Vec3(20, 0, 0), ForceMode::Force);  // 10 m/s² over the next step
+  EXPECT_FALSE(rb.is_sleeping());
+  RaycastHit hit;
+  ASSERT_TRUE(world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, &hit));
+  EXPECT_EQ(hit.rigidbody, &rb);
+  EXPECT_NEAR(hit.point.y, 0.5f, 0.05f);  // the box, not a body without shape
+  frames(1);
+  EXPECT_NEAR(rb.velocity().x, 10 * Clock::kFixedStep, 1e-4f);
+  // Once removed, nothing of it is left to hit.
+  engine().destroy(c);
+  frames(1);
+  EXPECT_FALSE(world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, nullptr));
+  EXPECT_EQ(world().body_count(), 0);
 }
 
 TEST_F(PhysicsTest, CodeMadeMovesAndRotationsReachTheBody) {
