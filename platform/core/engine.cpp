@@ -296,7 +296,8 @@ void Engine::add_root(GameObject& o) {
 
 void Engine::remove_root(GameObject& o) {
   const std::ptrdiff_t i = o.root_index_;
-  assert(i >= 0 && static_cast<std::size_t>(i) < roots_.size() && roots_[i] == &o);
+  if (i < 0) return;  // not a root (an object made under a parent is never one)
+  assert(static_cast<std::size_t>(i) < roots_.size() && roots_[i] == &o);
   o.root_index_ = -1;
   roots_[static_cast<std::size_t>(i)] = nullptr;
   ++root_gaps_;
