@@ -27,7 +27,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Scheduler::Scheduler(const Clock& clock) : clock_(clock), wheel_(kBuckets) {
+Scheduler::Scheduler(const Clock& clock) : clock_(clock), wheel_(kBuckets), chunks_(1) {
   slots_.resize(1);  // slot 0 is never used
   info_.resize(1);
 }
@@ -38,7 +38,10 @@ Scheduler::~Scheduler() {
 }
 
 std::int64_t Scheduler::tick_of(double due) {
-  return static_cast<std::int64_t>(std::floor(due * kTicksPerSecond));
+  // Rounded down without a library call: this runs for every entry.
+  const double t = due * kTicksPerSecond;
+  const auto i = static_cast<std::int64_t>(t);
+  return i - (t < static_cast<double>(i) ? 1 : 0);
 }
 
 void Scheduler::push_entry(const Entry& e) {
@@ -50,7 +53,27 @@ void Scheduler::push_entry(const Entry& e) {
     std::push_heap(overflow_.begin(), overflow_.end(), Later{});
     return;
   }
-  wheel_[static_cast<std::size_t>(tick % kBuckets)].push_back(e);
+  Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
+  // Sortedness is kept track of here, while the last entry is at hand, so
+  // that taking the bucket need not read it twice.
+  if (b.tail && Earlier{}(e, chunks_[b.tail].entries[chunks_[b.tail].count - 1])) b.unsorted = true;
+  if (!b.tail || chunks_[b.tail].count == kChunkEntries) {
+    std::uint32_t c = free_chunks_;
+    if (c) {
+      free_chunks_ = chunks_[c].next;
+      chunks_[c].next = 0;
+    } else {
+      c = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
+    }
+    if (b.tail)
+      chunks_[b.tail].next = c;
+    else
+      b.head = c;
+    b.tail = c;
+  }
+  Chunk& tail = chunks_[b.tail];
+  tail.entries[tail.count++] = e;
   ++wheel_count_;
 }
 
@@ -92,27 +115,31 @@ void Scheduler::take_from_overflow() {
 }
 
 void Scheduler::take_bucket(std::int64_t tick, double limit) {
-  std::vector<Entry>& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
-  if (b.empty()) return;
+  Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
+  if (!b.head) return;
+  const std::size_t start = ready_.size();
+  for (std::uint32_t c = b.head; c;) {
+    Chunk& chunk = chunks_[c];
+    ready_.insert(ready_.end(), chunk.entries, chunk.entries + chunk.count);
+    wheel_count_ -= chunk.count;
+    const std::uint32_t next = chunk.next;
+    chunk.count = 0;
+    chunk.next = free_chunks_;
+    free_chunks_ = c;
+    c = next;
+  }
+  const bool unsorted = b.unsorted;
+  b = Bucket{};
   // Entries mostly arrive in order (the same delay from the same moment), so
   // a bucket needs sorting only now and then.
-  if (!std::is_sorted(b.begin(), b.end(), Earlier{})) std::sort(b.begin(), b.end(), Earlier{});
-  // The part not due yet stays, in order.
-  const auto split = b.back().due <= limit
-                         ? b.end()
-                         : std::upper_bound(b.begin(), b.end(), limit,
-                                            [](double lim, const Entry& e) { return lim < e.due; });
-  const auto taken = static_cast<std::size_t>(split - b.begin());
-  wheel_count_ -= taken;
-  if (split == b.end() && ready_.empty()) {
-    // The whole bucket is the run so far: handed over without a copy (the
-    // bucket takes the run list's storage for its next round).
-    ready_.swap(b);
-    b.clear();
-    return;
-  }
-  ready_.insert(ready_.end(), b.begin(), split);
-  b.erase(b.begin(), split);
+  const auto first = ready_.begin() + static_cast<std::ptrdiff_t>(start);
+  if (unsorted) std::sort(first, ready_.end(), Earlier{});
+  if (ready_.back().due <= limit) return;
+  // The part not due yet goes back, in order.
+  const auto split = std::upper_bound(first, ready_.end(), limit,
+                                      [](double lim, const Entry& e) { return lim < e.due; });
+  for (auto it = split; it != ready_.end(); ++it) push_entry(*it);
+  ready_.erase(split, ready_.end());
 }
 
 template <class Self, class F>
@@ -120,8 +147,9 @@ void Scheduler::each_pending(Self& self, F f) {
   auto visit = [&](auto& e) {
     if (e.kind == Kind::Call && !e.cancelled) f(e);
   };
-  for (auto& bucket : self.wheel_)
-    for (auto& e : bucket) visit(e);
+  for (const Bucket& b : self.wheel_)
+    for (std::uint32_t c = b.head; c; c = self.chunks_[c].next)
+      for (std::uint32_t i = 0; i < self.chunks_[c].count; ++i) visit(self.chunks_[c].entries[i]);
   for (auto& e : self.overflow_) visit(e);
   // While the phase runs, the entries it has not started yet.
   if (self.running_)

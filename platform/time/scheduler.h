@@ -102,6 +102,20 @@ class Scheduler {
   // entries wait in a min-heap until the wheel reaches them.
   static constexpr double kTicksPerSecond = 64;
   static constexpr std::int64_t kBuckets = 1024;
+  // A bucket is a list of chunks of entries side by side, from one pool
+  // shared by all buckets: pushing and taking walk memory in order, and the
+  // memory held follows the number of entries waiting, not the number of
+  // buckets ever used.
+  static constexpr std::uint32_t kChunkEntries = 32;
+  struct Chunk {
+    Entry entries[kChunkEntries];
+    std::uint32_t count = 0;
+    std::uint32_t next = 0;  // chunk index, 0 for none
+  };
+  struct Bucket {
+    std::uint32_t head = 0, tail = 0;  // chunk indices, 0 for none
+    bool unsorted = false;             // an entry came in before one pushed earlier
+  };
   static std::int64_t tick_of(double due);
   void push_entry(const Entry& e);
   void take_bucket(std::int64_t tick, double limit);
@@ -116,11 +130,13 @@ class Scheduler {
   static void each_pending(Self& self, F f);
 
   const Clock& clock_;
-  std::vector<std::vector<Entry>> wheel_;  // kBuckets buckets, by tick modulo kBuckets
-  std::int64_t cursor_ = 0;                // first tick the wheel holds
-  std::size_t wheel_count_ = 0;            // entries in the wheel
-  std::vector<Entry> overflow_;            // min-heap on (due, seq), beyond the wheel
-  std::vector<Arg> args_;                  // arguments of pending calls
+  std::vector<Bucket> wheel_;      // kBuckets buckets, by tick modulo kBuckets
+  std::vector<Chunk> chunks_;      // chunk 0 is never used
+  std::uint32_t free_chunks_ = 0;  // list of unused chunks through `next`
+  std::int64_t cursor_ = 0;        // first tick the wheel holds
+  std::size_t wheel_count_ = 0;    // entries in the wheel
+  std::vector<Entry> overflow_;    // min-heap on (due, seq), beyond the wheel
+  std::vector<Arg> args_;          // arguments of pending calls
   std::vector<std::uint32_t> free_args_;
   std::vector<Entry> ready_;    // what this frame's phase runs, in due order
   std::size_t ready_next_ = 0;  // the first entry of ready_ not started yet

@@ -132,6 +132,7 @@ TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
   Ticker& t = ticker();
   // Frames of 0.125 s keep every sum exact, so the due times are equal.
   t.invoke("Say", 0.75f, std::string("third"));
+  t.invoke("Say", 0.2578125f, std::string("soon after"));  // within 1/64 s of the next
   t.invoke("Say", 0.25f, std::string("first"));
   t.invoke("A", 0.5f);
   t.invoke("Say", 0.5f, std::string("second"));
@@ -146,8 +147,8 @@ TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
   engine().run_seconds(20, 0.125f);
   std::vector<std::string> names;
   for (const auto& c : t.calls) names.push_back(c.first);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"first", "A", "second", "third", "again", "StopB", "far"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "soon after", "A", "second", "third", "again",
+                                             "StopB", "far"}));
   EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
 }
 
