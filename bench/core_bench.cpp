@@ -1,6 +1,6 @@
 // Costs of the engine core: per-frame dispatch, delayed calls against
-// routines, scene loading, heap allocations in a steady frame, and saving
-// the settings store.
+// routines, scene loading, unloading and teardown, heap allocations in a
+// steady frame, and saving the settings store.
 //
 // Build with the release preset and run build/release/bench/core_bench.
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 
 #include "platform/core/engine.h"
@@ -37,6 +38,16 @@ class Spinner : public Component {
   }
 };
 ENGINE_REGISTER_COMPONENT_AS(Spinner, "BenchSpinner");
+
+// The owner of delayed calls and routines: no per-frame callback, so that
+// a frame's cost is the scheduler's alone.
+class Sleeper : public Component {
+ public:
+  int ticks = 0;
+  void Tick() { ++ticks; }
+  static void describe(ClassBuilder<Sleeper>& c) { c.op("Tick", &Sleeper::Tick); }
+};
+ENGINE_REGISTER_COMPONENT_AS(Sleeper, "BenchSleeper");
 
 std::filesystem::path bench_dir() {
   static const std::filesystem::path dir = [] {
@@ -96,11 +107,11 @@ void BM_DelayedCalls(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
-  std::vector<Spinner*> spinners;
-  for (int i = 0; i < count; ++i) spinners.push_back(e.create_object("s").add_component<Spinner>());
+  std::vector<Sleeper*> sleepers;
+  for (int i = 0; i < count; ++i) sleepers.push_back(e.create_object("s").add_component<Sleeper>());
   e.step(0.02f);
   for (auto _ : state) {
-    for (Spinner* s : spinners) s->invoke("Tick", 0.01f);
+    for (Sleeper* s : sleepers) s->invoke("Tick", 0.01f);
     e.scheduler().run_due();  // not due yet: scheduling only
     e.step(0.02f);            // all of them run
   }
@@ -116,14 +127,21 @@ Routine tick_forever(Spinner& s) {
   }
 }
 
+Routine sleep_forever(Sleeper& s) {
+  for (;;) {
+    ++s.ticks;
+    co_await wait_seconds(0.01);
+  }
+}
+
 // Routines, as many as the argument, resumed in one frame (each waits again).
 void BM_RoutineResume(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Log::set_echo(false);
   Engine e({bench_dir(), {}});
   for (int i = 0; i < count; ++i) {
-    auto* s = e.create_object("s").add_component<Spinner>();
-    s->start_routine(tick_forever(*s));
+    auto* s = e.create_object("s").add_component<Sleeper>();
+    s->start_routine(sleep_forever(*s));
   }
   e.step(0.02f);
   for (auto _ : state) e.step(0.02f);
@@ -167,6 +185,89 @@ void BM_SceneLoad1000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2000);  // objects made per load
 }
 BENCHMARK(BM_SceneLoad1000)->Unit(benchmark::kMillisecond);
+
+// A scene of `objects` plain objects (a name and a place, no components),
+// written once per count.
+std::string plain_scene(int objects) {
+  const std::string name = "Plain" + std::to_string(objects);
+  const auto file = bench_dir() / "scenes" / (name + ".json");
+  if (!std::filesystem::exists(file)) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < objects; ++i) {
+      if (i) text += ",";
+      text += R"({"name": "Object)" + std::to_string(i) + R"(", "position": [)" +
+              std::to_string(i) + ", 0, 0]}";
+    }
+    text += "]}";
+    std::ofstream(file) << text;
+  }
+  return file.string();
+}
+
+std::string empty_scene() {
+  const auto file = bench_dir() / "scenes" / "Empty.json";
+  if (!std::filesystem::exists(file)) std::ofstream(file) << R"({"objects": []})";
+  return file.string();
+}
+
+// Loads a scene of plain objects into an empty engine (file reading and
+// parsing included).
+void BM_LoadPlain(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string scene = plain_scene(count), empty = empty_scene();
+  Engine e = make_engine_quiet();
+  for (auto _ : state) {
+    if (!e.load_scene_now(scene).empty()) state.SkipWithError("load failed");
+    state.PauseTiming();
+    if (!e.load_scene_now(empty).empty()) state.SkipWithError("unload failed");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_object"] = per_item(state, count);
+}
+BENCHMARK(BM_LoadPlain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// `count` plain root objects, as a scene file of them would make (made
+// directly, so that filling the engine again for each round stays cheap).
+void fill_plain(Engine& e, int count) {
+  for (int i = 0; i < count; ++i)
+    e.create_object("Object" + std::to_string(i))
+        .transform()
+        .set_position(Vec3(static_cast<float>(i), 0, 0));
+}
+
+// Unloads a scene of plain objects (by loading an empty one); the objects
+// are made outside the timing.
+void BM_Unload(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string empty = empty_scene();
+  Engine e = make_engine_quiet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill_plain(e, count);
+    state.ResumeTiming();
+    if (!e.load_scene_now(empty).empty()) state.SkipWithError("unload failed");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_object"] = per_item(state, count);
+}
+BENCHMARK(BM_Unload)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An engine holding plain objects goes away.
+void BM_EngineTeardown(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<Engine>(Engine::Options{bench_dir(), {}});
+    Log::set_echo(false);
+    fill_plain(*e, count);
+    state.ResumeTiming();
+    e.reset();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_object"] = per_item(state, count);
+}
+BENCHMARK(BM_EngineTeardown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A frame that makes nothing new must not touch the heap.
 void BM_SteadyFrameAllocations(benchmark::State& state) {

@@ -73,7 +73,7 @@ Engine::~Engine() {
   // Objects go first, with their last callbacks, while the services they
   // use (physics, audio) still exist; none is kept for recycling.
   pool_.set_enabled(false);
-  std::vector<GameObject*> roots = roots_;
+  std::vector<GameObject*> roots = this->roots();
   for (GameObject* r : roots) remove_now(*r);
   objects_.clear();
   pool_.clear();
@@ -289,10 +289,36 @@ void Engine::register_object(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::add_root(GameObject& o) {
+  assert(o.root_index_ < 0);
+  o.root_index_ = static_cast<std::ptrdiff_t>(roots_.size());
   roots_.push_back(&o);
 }
+
 void Engine::remove_root(GameObject& o) {
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+  const std::ptrdiff_t i = o.root_index_;
+  if (i < 0) return;  // not a root (an object made under a parent is never one)
+  assert(static_cast<std::size_t>(i) < roots_.size() && roots_[i] == &o);
+  o.root_index_ = -1;
+  roots_[static_cast<std::size_t>(i)] = nullptr;
+  ++root_gaps_;
+  // Gaps at the end go at once; the rest when they are half the list, so
+  // each removal costs a constant on average.
+  while (!roots_.empty() && !roots_.back()) {
+    roots_.pop_back();
+    --root_gaps_;
+  }
+  if (root_gaps_ * 2 > roots_.size()) compact_roots();
+}
+
+void Engine::compact_roots() const {
+  std::size_t out = 0;
+  for (GameObject* r : roots_) {
+    if (!r) continue;
+    r->root_index_ = static_cast<std::ptrdiff_t>(out);
+    roots_[out++] = r;
+  }
+  roots_.resize(out);
+  root_gaps_ = 0;
 }
 
 GameObject& Engine::create_object(std::string name, GameObject* parent) {
@@ -448,7 +474,8 @@ void find_tagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& 
 
 GameObject* Engine::find(std::string_view name) const {
   for (GameObject* r : roots_)
-    if (GameObject* f = find_named(*r, name)) return f;
+    if (r)
+      if (GameObject* f = find_named(*r, name)) return f;
   return nullptr;
 }
 
@@ -458,7 +485,8 @@ GameObject* Engine::find_by_path(std::string_view path) const {
 
 std::vector<GameObject*> Engine::find_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (GameObject* r : roots_) find_tagged(*r, tag, out);
+  for (GameObject* r : roots_)
+    if (r) find_tagged(*r, tag, out);
   return out;
 }
 
@@ -539,7 +567,7 @@ std::filesystem::path Engine::scene_file(const std::string& name_or_path) const 
 void Engine::unload_scene() {
   each_service([this](Subsystem& s) { s.scene_unloading(*this); });
   flush_removals();
-  std::vector<GameObject*> roots = roots_;
+  std::vector<GameObject*> roots = this->roots();
   for (GameObject* r : roots)
     if (!r->persistent_) remove_now(*r);
 }

@@ -85,7 +85,11 @@ class Engine {
   void destroy(Component& component);
   // Keeps a root object through scene loads.
   void keep_across_loads(GameObject& object);
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  // The scene's root objects in the order they joined the scene.
+  const std::vector<GameObject*>& roots() const {
+    if (root_gaps_) compact_roots();
+    return roots_;
+  }
   // The first active object of this name anywhere in the scene.
   GameObject* find(std::string_view name) const;
   // An object by its path from the scene root ("Canvas/Panel/Button"),
@@ -177,6 +181,7 @@ class Engine {
   void register_object(std::unique_ptr<GameObject> object);
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
+  void compact_roots() const;
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
   // Runs `phase` on every service in order. A service made during the walk
   // joins from the next walk; the walked list never moves meanwhile.
@@ -187,7 +192,12 @@ class Engine {
   Clock clock_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
+  // Root objects in scene order. A removed root leaves a null gap (each
+  // GameObject knows its place), so that removing many roots, as an unload
+  // does, stays linear; the gaps are closed when they make up half the list
+  // and before roots() hands the list out.
+  mutable std::vector<GameObject*> roots_;
+  mutable std::size_t root_gaps_ = 0;
   // Per-frame, fixed-step and after-update lists, in the order components
   // went live; removed entries are null until compacted after the walk.
   // Neighbouring entries of one class form a run, called by that class's
@@ -234,7 +244,8 @@ class Engine {
 template <class T>
 T* Engine::find_object_of_type() const {
   for (GameObject* r : roots_)
-    if (T* t = r->get_component_in_children<T>()) return t;
+    if (r)
+      if (T* t = r->get_component_in_children<T>()) return t;
   return nullptr;
 }
 
@@ -248,7 +259,8 @@ std::vector<T*> Engine::find_objects_of_type() const {
 template <class T>
 void Engine::find_objects_of_type(std::vector<T*>& out) const {
   out.clear();
-  for (GameObject* r : roots_) r->get_components_in_children(out);
+  for (GameObject* r : roots_)
+    if (r) r->get_components_in_children(out);
 }
 
 template <class T>

@@ -87,7 +87,7 @@ GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
   for (GameObject* r : roots) {
-    if (r->name() != head) continue;
+    if (!r || r->name() != head) continue;  // null: a root removed during an unload
     if (slash == std::string_view::npos) return r;
     if (GameObject* o = r->find(path.substr(slash + 1))) return o;
   }

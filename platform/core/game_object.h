@@ -113,7 +113,8 @@ class GameObject : public Object {
   bool in_world_ = false;
   bool persistent_ = false;
   bool removal_pending_ = false;
-  std::size_t store_index_ = 0;  // place in the engine's object store
+  std::size_t store_index_ = 0;     // place in the engine's object store
+  std::ptrdiff_t root_index_ = -1;  // place in the engine's roots, -1 when not a root
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

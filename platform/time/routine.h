@@ -19,6 +19,8 @@
 // have destructors out of co_await expressions (see wait_until).
 
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -27,11 +29,22 @@ namespace engine {
 
 class Scheduler;
 
+// Memory of routine frames (routine_frames.cpp): blocks by size, handed out
+// in address order from large chunks, so that the frames of routines
+// started one after another lie side by side and resuming them in turn
+// runs through memory in order. Main thread only.
+void* allocate_routine_frame(std::size_t size);
+void free_routine_frame(void* frame, std::size_t size) noexcept;
+
 class Routine {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
+    static void* operator new(std::size_t size) { return allocate_routine_frame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      free_routine_frame(frame, size);
+    }
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -27,8 +27,9 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Scheduler::Scheduler(const Clock& clock) : clock_(clock), wheel_(kBuckets), nodes_(1) {
+Scheduler::Scheduler(const Clock& clock) : clock_(clock), wheel_(kBuckets), chunks_(1) {
   slots_.resize(1);  // slot 0 is never used
+  info_.resize(1);
 }
 
 Scheduler::~Scheduler() {
@@ -36,23 +37,11 @@ Scheduler::~Scheduler() {
     if (s.handle) s.handle.destroy();
 }
 
-std::uint32_t Scheduler::add_payload(Timed t) {
-  std::uint32_t index;
-  if (!free_payloads_.empty()) {
-    index = free_payloads_.back();
-    free_payloads_.pop_back();
-    payloads_[index] = std::move(t);
-    payload_used_[index] = true;
-  } else {
-    index = static_cast<std::uint32_t>(payloads_.size());
-    payloads_.push_back(std::move(t));
-    payload_used_.push_back(true);
-  }
-  return index;
-}
-
 std::int64_t Scheduler::tick_of(double due) {
-  return static_cast<std::int64_t>(std::floor(due * kTicksPerSecond));
+  // Rounded down without a library call: this runs for every entry.
+  const double t = due * kTicksPerSecond;
+  const auto i = static_cast<std::int64_t>(t);
+  return i - (t < static_cast<double>(i) ? 1 : 0);
 }
 
 void Scheduler::push_entry(const Entry& e) {
@@ -64,41 +53,56 @@ void Scheduler::push_entry(const Entry& e) {
     std::push_heap(overflow_.begin(), overflow_.end(), Later{});
     return;
   }
-  std::uint32_t n = free_nodes_;
-  if (n) {
-    free_nodes_ = nodes_[n].next;
-  } else {
-    n = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.emplace_back();
-  }
-  nodes_[n] = Node{e, 0};
   Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
-  if (b.tail)
-    nodes_[b.tail].next = n;
-  else
-    b.head = n;
-  b.tail = n;
+  // Sortedness is kept track of here, while the last entry is at hand, so
+  // that taking the bucket need not read it twice.
+  if (b.tail && Earlier{}(e, chunks_[b.tail].entries[chunks_[b.tail].count - 1])) b.unsorted = true;
+  if (!b.tail || chunks_[b.tail].count == kChunkEntries) {
+    std::uint32_t c = free_chunks_;
+    if (c) {
+      free_chunks_ = chunks_[c].next;
+      chunks_[c].next = 0;
+    } else {
+      c = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
+    }
+    if (b.tail)
+      chunks_[b.tail].next = c;
+    else
+      b.head = c;
+    b.tail = c;
+  }
+  Chunk& tail = chunks_[b.tail];
+  tail.entries[tail.count++] = e;
   ++wheel_count_;
 }
 
-void Scheduler::push(Timed t) {
-  const double due = t.due;
-  const std::uint64_t seq = t.seq;
-  push_entry(Entry{due, seq, add_payload(std::move(t)), 0});
+void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op, Arg arg) {
+  std::uint32_t arg_ref = 0;
+  if (!std::holds_alternative<std::monostate>(arg)) {
+    if (!free_args_.empty()) {
+      arg_ref = free_args_.back();
+      free_args_.pop_back();
+      args_[arg_ref - 1] = std::move(arg);
+    } else {
+      args_.push_back(std::move(arg));
+      arg_ref = static_cast<std::uint32_t>(args_.size());
+    }
+  }
+  push_entry(Entry{clock_.time() + std::max(delay, 0.0), seq_++, target, op, arg_ref, kind, false});
 }
 
-Scheduler::Entry Scheduler::routine_entry(double due, std::uint32_t slot) {
-  return Entry{due, seq_++, slot, slots_[slot].generation};
+void Scheduler::push_routine(double due, std::uint32_t slot) {
+  push_entry(
+      Entry{due, seq_++, Handle{slot, slots_[slot].generation}, nullptr, 0, Kind::Resume, false});
 }
 
 void Scheduler::schedule_call(Component& owner, const Operation& op, Arg arg, double delay) {
-  push(Timed{clock_.time() + std::max(delay, 0.0), seq_++, Kind::Call, owner.handle(), &op,
-             std::move(arg), false});
+  push(delay, Kind::Call, owner.handle(), &op, std::move(arg));
 }
 
 void Scheduler::schedule_removal(Handle object, double delay) {
-  push(Timed{
-      clock_.time() + std::max(delay, 0.0), seq_++, Kind::Removal, object, nullptr, {}, false});
+  push(delay, Kind::Removal, object, nullptr, {});
 }
 
 void Scheduler::take_from_overflow() {
@@ -114,20 +118,22 @@ void Scheduler::take_bucket(std::int64_t tick, double limit) {
   Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
   if (!b.head) return;
   const std::size_t start = ready_.size();
-  for (std::uint32_t n = b.head; n;) {
-    ready_.push_back(nodes_[n].entry);
-    const std::uint32_t next = nodes_[n].next;
-    nodes_[n].next = free_nodes_;
-    free_nodes_ = n;
-    n = next;
-    --wheel_count_;
+  for (std::uint32_t c = b.head; c;) {
+    Chunk& chunk = chunks_[c];
+    ready_.insert(ready_.end(), chunk.entries, chunk.entries + chunk.count);
+    wheel_count_ -= chunk.count;
+    const std::uint32_t next = chunk.next;
+    chunk.count = 0;
+    chunk.next = free_chunks_;
+    free_chunks_ = c;
+    c = next;
   }
+  const bool unsorted = b.unsorted;
   b = Bucket{};
   // Entries mostly arrive in order (the same delay from the same moment), so
   // a bucket needs sorting only now and then.
-  auto earlier = [](const Entry& x, const Entry& y) { return Later{}(y, x); };
   const auto first = ready_.begin() + static_cast<std::ptrdiff_t>(start);
-  if (!std::is_sorted(first, ready_.end(), earlier)) std::sort(first, ready_.end(), earlier);
+  if (unsorted) std::sort(first, ready_.end(), Earlier{});
   if (ready_.back().due <= limit) return;
   // The part not due yet goes back, in order.
   const auto split = std::upper_bound(first, ready_.end(), limit,
@@ -136,28 +142,37 @@ void Scheduler::take_bucket(std::int64_t tick, double limit) {
   ready_.erase(split, ready_.end());
 }
 
-void Scheduler::cancel_calls(Handle owner, std::string_view name) {
-  auto matches = [&](const Timed& t) {
-    return t.kind == Kind::Call && t.target == owner && (name.empty() || t.op->name == name);
+template <class Self, class F>
+void Scheduler::each_pending(Self& self, F f) {
+  auto visit = [&](auto& e) {
+    if (e.kind == Kind::Call && !e.cancelled) f(e);
   };
-  for (std::size_t i = 0; i < payloads_.size(); ++i)
-    if (payload_used_[i] && matches(payloads_[i])) payloads_[i].cancelled = true;
+  for (const Bucket& b : self.wheel_)
+    for (std::uint32_t c = b.head; c; c = self.chunks_[c].next)
+      for (std::uint32_t i = 0; i < self.chunks_[c].count; ++i) visit(self.chunks_[c].entries[i]);
+  for (auto& e : self.overflow_) visit(e);
+  // While the phase runs, the entries it has not started yet.
+  if (self.running_)
+    for (std::size_t i = self.ready_next_; i < self.ready_.size(); ++i) visit(self.ready_[i]);
+}
+
+void Scheduler::cancel_calls(Handle owner, std::string_view name) {
+  each_pending(*this, [&](Entry& e) {
+    if (e.target == owner && (name.empty() || e.op->name == name)) e.cancelled = true;
+  });
 }
 
 bool Scheduler::has_call(Handle owner, std::string_view name) const {
-  auto matches = [&](const Timed& t) {
-    return t.kind == Kind::Call && !t.cancelled && t.target == owner &&
-           (name.empty() || t.op->name == name);
-  };
-  for (std::size_t i = 0; i < payloads_.size(); ++i)
-    if (payload_used_[i] && matches(payloads_[i])) return true;
-  return false;
+  bool found = false;
+  each_pending(*this, [&](const Entry& e) {
+    found = found || (e.target == owner && (name.empty() || e.op->name == name));
+  });
+  return found;
 }
 
 std::size_t Scheduler::pending_call_count() const {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < payloads_.size(); ++i)
-    if (payload_used_[i] && payloads_[i].kind == Kind::Call && !payloads_[i].cancelled) ++n;
+  each_pending(*this, [&](const Entry&) { ++n; });
   return n;
 }
 
@@ -171,12 +186,14 @@ void Scheduler::start(Component& owner, Routine routine) {
   } else {
     slot = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    info_.emplace_back();
   }
   slots_[slot].handle = h;
-  slots_[slot].owner = owner.handle();
-  slots_[slot].owner_prev = 0;
-  slots_[slot].owner_next = owner.first_routine_;
-  if (owner.first_routine_) slots_[owner.first_routine_].owner_prev = slot;
+  RoutineInfo& info = info_[slot];
+  info.owner = owner.handle();
+  info.owner_prev = 0;
+  info.owner_next = owner.first_routine_;
+  if (owner.first_routine_) info_[owner.first_routine_].owner_prev = slot;
   owner.first_routine_ = slot;
   h.promise().scheduler = this;
   h.promise().slot = slot;
@@ -187,60 +204,63 @@ void Scheduler::start(Component& owner, Routine routine) {
 
 void Scheduler::free_slot(std::uint32_t slot) {
   RoutineSlot& s = slots_[slot];
-  if (auto* owner = static_cast<Component*>(HandleTable::instance().get(s.owner))) {
+  RoutineInfo& info = info_[slot];
+  if (auto* owner = static_cast<Component*>(HandleTable::instance().get(info.owner))) {
     if (owner->routine_count_ > 0) --owner->routine_count_;
-    if (s.owner_prev) {
-      slots_[s.owner_prev].owner_next = s.owner_next;
+    if (info.owner_prev) {
+      info_[info.owner_prev].owner_next = info.owner_next;
     } else if (owner->first_routine_ == slot) {
-      owner->first_routine_ = s.owner_next;
+      owner->first_routine_ = info.owner_next;
     }
-    if (s.owner_next) slots_[s.owner_next].owner_prev = s.owner_prev;
+    if (info.owner_next) info_[info.owner_next].owner_prev = info.owner_prev;
   }
-  s.owner_next = s.owner_prev = 0;
+  info.owner_next = info.owner_prev = 0;
   s.handle.destroy();
   s.handle = {};
-  s.owner = {};
-  s.condition = nullptr;
+  info.owner = {};
+  info.condition = nullptr;
+  // An untimed wait's entry is dropped when the run next looks at it: the
+  // generation below no longer matches.
   s.untimed_wait = false;
   s.stop_requested = false;
-  if (++s.generation == 0) s.generation = 1;  // 0 marks a payload entry
+  if (++s.generation == 0) s.generation = 1;
   free_slots_.push_back(slot);
   --live_routines_;
 }
 
 void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
-  if (slots_[slot].generation != generation || !slots_[slot].handle) return;
-  Routine::Handle h = slots_[slot].handle;
-  slots_[slot].running = true;
+  RoutineSlot* s = &slots_[slot];
+  if (s->generation != generation || !s->handle) return;
+  const Routine::Handle h = s->handle;
+  s->running = true;
   h.resume();
-  slots_[slot].running = false;
-  // The routine may have started or stopped others; look the slot up again.
-  if (slots_[slot].generation == generation &&
-      (slots_[slot].handle.done() || slots_[slot].stop_requested)) {
-    free_slot(slot);
-    untimed_.erase(std::remove(untimed_.begin(), untimed_.end(), slot), untimed_.end());
-  }
+  // The routine may have started others (growing the slots) or stopped some.
+  s = &slots_[slot];
+  s->running = false;
+  if (s->generation == generation && (h.done() || s->stop_requested)) free_slot(slot);
 }
 
 void Scheduler::wait(std::uint32_t slot, WaitAwaiter& how) {
-  RoutineSlot& s = slots_[slot];
-  s.wait_kind = how.kind;
+  if (how.kind == WaitKind::ScaledSeconds) {
+    push_routine(clock_.time() + std::max(how.seconds, 0.0), slot);
+    return;
+  }
+  RoutineInfo& info = info_[slot];
+  info.wait_kind = how.kind;
   switch (how.kind) {
-    case WaitKind::ScaledSeconds:
-      push_entry(routine_entry(clock_.time() + std::max(how.seconds, 0.0), slot));
-      return;
     case WaitKind::RealSeconds:
-      s.real_due = clock_.real_time() + std::max(how.seconds, 0.0);
+      info.real_due = clock_.real_time() + std::max(how.seconds, 0.0);
       break;
     case WaitKind::Condition:
-      s.condition = std::move(how.condition);
+      info.condition = std::move(how.condition);
       break;
     case WaitKind::NextFrame:
+    case WaitKind::ScaledSeconds:
       break;
   }
-  s.wait_frame = clock_.frame_count();
-  s.untimed_wait = true;
-  untimed_.push_back(slot);
+  info.wait_frame = clock_.frame_count();
+  slots_[slot].untimed_wait = true;
+  untimed_.push_back(Untimed{slot, slots_[slot].generation});
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {
@@ -248,10 +268,9 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 }
 
 void Scheduler::stop_routines(Component& owner) {
-  const Handle who = owner.handle();
   for (std::uint32_t i = owner.first_routine_; i != 0;) {
-    const std::uint32_t next = slots_[i].owner_next;
-    assert(slots_[i].owner == who);
+    const std::uint32_t next = info_[i].owner_next;
+    assert(info_[i].owner == owner.handle());
     // A routine cannot be destroyed while it runs; it goes when it next waits.
     if (slots_[i].running) {
       slots_[i].stop_requested = true;
@@ -260,17 +279,39 @@ void Scheduler::stop_routines(Component& owner) {
     }
     i = next;
   }
-  (void)who;
-  // Timed entries of freed slots are dropped when they come due (their
-  // generation no longer matches); untimed ones are dropped below.
-  untimed_.erase(std::remove_if(untimed_.begin(), untimed_.end(),
-                                [&](std::uint32_t s) { return !slots_[s].untimed_wait; }),
-                 untimed_.end());
+  // Timed entries and untimed waits of freed slots are dropped when they
+  // come up (their generation no longer matches).
+}
+
+void Scheduler::run_entry(const Entry& e) {
+  switch (e.kind) {
+    case Kind::Resume:
+      resume(e.target.index, e.target.generation);
+      return;
+    case Kind::Call: {
+      // The argument leaves its place first: the call may schedule more
+      // (growing the list) or cancel calls still waiting in this run.
+      Arg arg;
+      if (e.arg) {
+        arg = std::move(args_[e.arg - 1]);
+        free_args_.push_back(e.arg);
+      }
+      if (e.cancelled) return;
+      if (auto* c = static_cast<Component*>(HandleTable::instance().get(e.target)))
+        e.op->call(*c, arg);
+      return;
+    }
+    case Kind::Removal:
+      if (!e.cancelled && remove_) remove_(e.target);
+      return;
+  }
 }
 
 void Scheduler::run_due() {
   assert(!running_);
+  // Conditions checked below may cancel calls already taken for this run.
   running_ = true;
+  ready_next_ = 0;
   const double now = clock_.time();
   const double real_now = clock_.real_time();
   const std::uint64_t frame = clock_.frame_count();
@@ -296,16 +337,22 @@ void Scheduler::run_due() {
   take_bucket(cursor_, limit);
   // Untimed waits that end now join the run as if due at this moment.
   for (std::size_t i = 0; i < untimed_.size();) {
-    const std::uint32_t slot = untimed_[i];
-    RoutineSlot& s = slots_[slot];
+    const Untimed u = untimed_[i];
+    RoutineSlot& s = slots_[u.slot];
+    if (s.generation != u.generation || !s.untimed_wait) {  // stopped meanwhile
+      untimed_[i] = untimed_.back();
+      untimed_.pop_back();
+      continue;
+    }
+    RoutineInfo& info = info_[u.slot];
     bool ends = false;
-    if (s.wait_frame < frame) {
-      switch (s.wait_kind) {
+    if (info.wait_frame < frame) {
+      switch (info.wait_kind) {
         case WaitKind::RealSeconds:
-          ends = s.real_due <= real_now + kDueTolerance;
+          ends = info.real_due <= real_now + kDueTolerance;
           break;
         case WaitKind::Condition:
-          ends = !s.condition || s.condition();
+          ends = !info.condition || info.condition();
           break;
         case WaitKind::NextFrame:
           ends = true;
@@ -316,43 +363,21 @@ void Scheduler::run_due() {
     }
     if (ends) {
       s.untimed_wait = false;
-      s.condition = nullptr;
-      ready_.push_back(routine_entry(now, slot));
+      info.condition = nullptr;
+      ready_.push_back(
+          Entry{now, seq_++, Handle{u.slot, u.generation}, nullptr, 0, Kind::Resume, false});
       untimed_[i] = untimed_.back();
       untimed_.pop_back();
     } else {
       ++i;
     }
   }
-  // Popped from the heap in due order; the untimed waits that end now follow
-  // them, so the list is already in the order the times fell due.
-
+  // Buckets were taken in tick order, each sorted; the untimed waits that
+  // end now follow them, so the list is already in the order the times fell
+  // due.
   for (std::size_t i = 0; i < ready_.size(); ++i) {
-    const Entry e = ready_[i];
-    if (e.generation != 0) {
-      resume(e.ref, e.generation);
-      continue;
-    }
-    // Take what is needed and free the payload first: the call may schedule
-    // more (growing the pool) or cancel calls still waiting in this list.
-    Timed& t = payloads_[e.ref];
-    const Kind kind = t.kind;
-    const bool cancelled = t.cancelled;
-    const Handle target = t.target;
-    const Operation* op = t.op;
-    Arg arg = std::move(t.arg);
-    payload_used_[e.ref] = false;
-    free_payloads_.push_back(e.ref);
-    if (cancelled) continue;
-    switch (kind) {
-      case Kind::Call:
-        if (auto* c = static_cast<Component*>(HandleTable::instance().get(target)))
-          op->call(*c, arg);
-        break;
-      case Kind::Removal:
-        if (remove_) remove_(target);
-        break;
-    }
+    ready_next_ = i + 1;
+    run_entry(ready_[i]);
   }
   ready_.clear();
   running_ = false;

@@ -50,84 +50,100 @@ class Scheduler {
   void wait(std::uint32_t slot, WaitAwaiter& how);
 
  private:
-  enum class Kind : std::uint8_t { Call, Removal };
-  // A delayed call or removal, resolved when it was scheduled.
-  struct Timed {
+  enum class Kind : std::uint8_t { Call, Removal, Resume };
+  // One timed thing, everything it needs resolved when it was scheduled:
+  // the operation (not its name), the component's or object's handle, or a
+  // routine's slot and generation. An argument other than none waits in
+  // args_, so that the record stays small and plainly copyable, and sorting
+  // or moving it never touches a string or a variant.
+  struct Entry {
     double due;
-    std::uint64_t seq;
-    Kind kind;
-    Handle target;  // the component, or the object to remove
+    std::uint64_t seq;  // ties of due time run in this order
+    Handle target;      // Call: the component; Removal: the object; Resume: {slot, generation}
     const Operation* op;
-    Arg arg;
+    std::uint32_t arg;  // 1 + index into args_, 0 for none
+    Kind kind;
     bool cancelled;
   };
+  struct Earlier {  // a type, not a function pointer, so that sorts inline it
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    }
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const { return Earlier{}(b, a); }
+  };
+  // What a routine's resumption reads: small, so that resuming many routines
+  // runs through little memory. The rest of a slot is in RoutineInfo.
   struct RoutineSlot {
     Routine::Handle handle;
-    Handle owner;
     std::uint32_t generation = 1;
+    bool running = false;         // being resumed now (maybe below another routine)
+    bool stop_requested = false;  // stopped from inside itself; freed when it suspends
+    bool untimed_wait = false;    // waiting on real time, a condition or the next frame
+  };
+  struct RoutineInfo {
+    Handle owner;
     WaitKind wait_kind = WaitKind::NextFrame;
     std::uint64_t wait_frame = 0;
     double real_due = 0;
     std::function<bool()> condition;
-    bool untimed_wait = false;  // waiting on real time, a condition or the next frame
     // The owner's routines form a list through their slots, so stopping
     // them does not scan every routine of the game.
     std::uint32_t owner_next = 0;
     std::uint32_t owner_prev = 0;
-    bool running = false;         // being resumed now (maybe below another routine)
-    bool stop_requested = false;  // stopped from inside itself; freed when it suspends
   };
-  // What the calendar orders: small plain records. A call's or removal's
-  // details (the argument among them) stay in the payload pool, so sorting
-  // never moves a string or a variant; a routine needs only its slot.
-  struct Entry {
-    double due;
-    std::uint64_t seq;
-    std::uint32_t ref;         // payload index, or routine slot
-    std::uint32_t generation;  // routine slot generation; 0 for a payload
+  struct Untimed {
+    std::uint32_t slot, generation;  // dropped when the slot has moved on
   };
   // Due times fall into buckets 1/kTicksPerSecond wide; the wheel holds the
-  // kBuckets ticks from cursor_ on, each bucket a list in the order entries
-  // came (sorted by due time and sequence when it runs). Later entries wait
-  // in a min-heap until the wheel reaches them.
+  // kBuckets ticks from cursor_ on, each bucket a list of entries in the
+  // order they came (sorted by due time and sequence when it runs). Later
+  // entries wait in a min-heap until the wheel reaches them.
   static constexpr double kTicksPerSecond = 64;
   static constexpr std::int64_t kBuckets = 1024;
-  struct Later {  // a type, not a function pointer, so the heap code inlines it
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
-  };
-  struct Node {
-    Entry entry;
-    std::uint32_t next;  // node index, 0 for none
+  // A bucket is a list of chunks of entries side by side, from one pool
+  // shared by all buckets: pushing and taking walk memory in order, and the
+  // memory held follows the number of entries waiting, not the number of
+  // buckets ever used.
+  static constexpr std::uint32_t kChunkEntries = 32;
+  struct Chunk {
+    Entry entries[kChunkEntries];
+    std::uint32_t count = 0;
+    std::uint32_t next = 0;  // chunk index, 0 for none
   };
   struct Bucket {
-    std::uint32_t head = 0, tail = 0;  // node indices, 0 for none
+    std::uint32_t head = 0, tail = 0;  // chunk indices, 0 for none
+    bool unsorted = false;             // an entry came in before one pushed earlier
   };
   static std::int64_t tick_of(double due);
   void push_entry(const Entry& e);
   void take_bucket(std::int64_t tick, double limit);
   void take_from_overflow();
-  void push(Timed t);
-  std::uint32_t add_payload(Timed t);
-  Entry routine_entry(double due, std::uint32_t slot);
+  void push(double delay, Kind kind, Handle target, const Operation* op, Arg arg);
+  void run_entry(const Entry& e);
+  void push_routine(double due, std::uint32_t slot);
   void resume(std::uint32_t slot, std::uint32_t generation);
   void free_slot(std::uint32_t slot);
+  // Every pending call (not yet run) goes through `f`, which may cancel it.
+  template <class Self, class F>
+  static void each_pending(Self& self, F f);
 
   const Clock& clock_;
-  std::vector<Bucket> wheel_;     // kBuckets buckets, by tick modulo kBuckets
-  std::vector<Node> nodes_;       // node 0 is never used
-  std::uint32_t free_nodes_ = 0;  // list of unused nodes through `next`
-  std::int64_t cursor_ = 0;       // first tick the wheel holds
-  std::size_t wheel_count_ = 0;   // entries in the wheel
-  std::vector<Entry> overflow_;   // min-heap on (due, seq), beyond the wheel
-  std::vector<Timed> payloads_;   // what call and removal entries refer to
-  std::vector<bool> payload_used_;
-  std::vector<std::uint32_t> free_payloads_;
-  std::vector<Entry> ready_;  // what this frame's phase runs, in due order
+  std::vector<Bucket> wheel_;      // kBuckets buckets, by tick modulo kBuckets
+  std::vector<Chunk> chunks_;      // chunk 0 is never used
+  std::uint32_t free_chunks_ = 0;  // list of unused chunks through `next`
+  std::int64_t cursor_ = 0;        // first tick the wheel holds
+  std::size_t wheel_count_ = 0;    // entries in the wheel
+  std::vector<Entry> overflow_;    // min-heap on (due, seq), beyond the wheel
+  std::vector<Arg> args_;          // arguments of pending calls
+  std::vector<std::uint32_t> free_args_;
+  std::vector<Entry> ready_;    // what this frame's phase runs, in due order
+  std::size_t ready_next_ = 0;  // the first entry of ready_ not started yet
   std::vector<RoutineSlot> slots_;
+  std::vector<RoutineInfo> info_;  // beside slots_, by the same index
   std::vector<std::uint32_t> free_slots_;
-  std::vector<std::uint32_t> untimed_;  // slots with an untimed wait
+  std::vector<Untimed> untimed_;  // slots with an untimed wait (and stale ones)
   std::uint64_t seq_ = 0;
   std::size_t live_routines_ = 0;
   bool running_ = false;

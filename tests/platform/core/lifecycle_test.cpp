@@ -104,6 +104,46 @@ TEST_F(LifecycleTest, RemovalAtFrameEndTakesChildrenAndGivesLastCallbacks) {
   EXPECT_EQ(tail, (std::vector<std::string>{"r.disabled", "k.disabled", "r.removed", "k.removed"}));
 }
 
+// Roots keep scene order through removals and moves, and objects removed
+// earlier in an unload are gone for those removed later, while the rest
+// are still found (by name, path and type).
+TEST_F(LifecycleTest, RootsKeepTheirOrderThroughRemovalsAndUnloads) {
+  struct Looker : Component {
+    std::vector<std::string>* seen = nullptr;
+    void on_removed() override {
+      for (const char* name : {"R0", "R2", "R8"})
+        seen->push_back(std::string(name) + (engine().find(name) ? "+" : "-") +
+                        (engine().find_by_path(name) ? "+" : "-"));
+    }
+  };
+  write_scene("Next", R"({"objects": [{"name": "N"}]})");
+  make_engine();
+  std::vector<std::string> seen;
+  std::vector<GameObject*> roots;
+  for (int i = 0; i < 10; ++i) roots.push_back(&engine().create_object("R" + std::to_string(i)));
+  auto names = [&] {
+    std::string out;
+    for (GameObject* r : engine().roots()) out += r->name() + " ";
+    return out;
+  };
+  for (int i : {1, 3, 4, 9}) engine().destroy(*roots[i]);
+  engine().step(0.02f);
+  EXPECT_EQ(names(), "R0 R2 R5 R6 R7 R8 ");
+  roots[5]->set_parent(roots[6]);
+  roots[5]->set_parent(nullptr);  // back at the scene root, last
+  EXPECT_EQ(names(), "R0 R2 R6 R7 R8 R5 ");
+  EXPECT_EQ(engine().find_by_path("R6")->name(), "R6");
+  EXPECT_EQ(engine().find_object_of_type<Recorder>(), nullptr);
+  roots[8]->add_component<Recorder>()->label = "eight";
+  EXPECT_EQ(engine().find_object_of_type<Recorder>()->label, "eight");
+
+  roots[2]->add_component<Looker>()->seen = &seen;
+  ASSERT_EQ(engine().load_scene_now("Next"), "");
+  // R0 went before R2, R8 goes after it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"R0--", "R2++", "R8++"}));
+  EXPECT_EQ(names(), "N ");
+}
+
 TEST_F(LifecycleTest, DelayedRemovalUsesScaledTime) {
   GameObject& o = engine().create_object("Bullet");
   Ref<GameObject> ref(o);

@@ -17,9 +17,17 @@ class Ticker : public Component {
   void on_fixed_update() override { ++fixed; }
   void A() { calls.emplace_back("A", Time::time()); }
   void B() { calls.emplace_back("B", Time::time()); }
+  void Say(std::string what) { calls.emplace_back(what, Time::time()); }
+  // Cancels the calls of B still waiting, those due in this same frame too.
+  void StopB() {
+    calls.emplace_back("StopB", Time::time());
+    cancel_invoke("B");
+  }
   static void describe(ClassBuilder<Ticker>& c) {
     c.op("A", &Ticker::A);
     c.op("B", &Ticker::B);
+    c.op("Say", &Ticker::Say);
+    c.op("StopB", &Ticker::StopB);
   }
 };
 ENGINE_REGISTER_COMPONENT_AS(Ticker, "TestTicker");
@@ -116,6 +124,32 @@ TEST_F(ClockTest, EqualDueTimesRunInTheOrderScheduled) {
   t.start_routine(waiter(t.calls, 98.75, "r3"));
   engine().run_seconds(99, 0.125f);  // now 100.25
   EXPECT_EQ(names(), (std::vector<std::string>{"B", "r1", "A", "r3"}));
+}
+
+// Arguments reach their calls whatever order they run in, also when their
+// places are reused; a call may cancel others due in the same frame.
+TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
+  Ticker& t = ticker();
+  // Frames of 0.125 s keep every sum exact, so the due times are equal.
+  t.invoke("Say", 0.75f, std::string("third"));
+  t.invoke("Say", 0.2578125f, std::string("soon after"));  // within 1/64 s of the next
+  t.invoke("Say", 0.25f, std::string("first"));
+  t.invoke("A", 0.5f);
+  t.invoke("Say", 0.5f, std::string("second"));
+  t.invoke("Say", 20.0f, std::string("far"));    // beyond the wheel's reach
+  engine().run_frames(4, 0.125f);                // now 0.5
+  t.invoke("Say", 0.25f, std::string("again"));  // takes a freed place; due with third
+  t.invoke("StopB", 0.25f);
+  t.invoke("B", 0.25f);  // due with StopB, after it: cancelled
+  engine().run_frames(2, 0.125f);
+  EXPECT_FALSE(t.is_invoking("B"));
+  EXPECT_TRUE(t.is_invoking("Say"));
+  engine().run_seconds(20, 0.125f);
+  std::vector<std::string> names;
+  for (const auto& c : t.calls) names.push_back(c.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "soon after", "A", "second", "third", "again",
+                                             "StopB", "far"}));
+  EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
 }
 
 TEST_F(ClockTest, RemovedOwnerDropsItsCalls) {
