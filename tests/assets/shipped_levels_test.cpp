@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/mission/LevelStats.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/prefab.h"
 #include "platform/data/settings_store.h"
 #include "tests/support/engine_fixture.h"
 
@@ -92,3 +94,49 @@ TEST_P(ShippedLevels, StartsOnSolidGroundAndStaysPut) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ShippedLevels, ::testing::Range(0, 10));
 
 }  // namespace
+
+// Every template the game ships copies into the running level without an
+// error, and the pick-up templates do what their kind does when the soldier
+// walks into them.
+class ShippedTemplates : public ShippedLevels {};
+
+TEST_F(ShippedTemplates, EveryTemplateCopiesIntoTheLevel) {
+  engine_ = std::make_unique<engine::Engine>(
+      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
+  int copied = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(GAME_SOURCE_DIR) + "/assets/templates")) {
+    const std::string name = entry.path().stem().string();
+    const engine::Prefab prefab = engine::load_prefab(*engine_, name);
+    ASSERT_TRUE(prefab) << name;
+    ASSERT_NE(engine_->instantiate(prefab, engine::Vec3(0, 0, -500 - 10.0f * copied),
+                                   engine::Quat(1, 0, 0, 0)),
+              nullptr)
+        << name;
+    ++copied;
+  }
+  engine_->run_seconds(0.5, 0.02f);  // their first frames run too
+  EXPECT_GE(copied, 20);
+}
+
+TEST_F(ShippedTemplates, PickUpsAdvanceTheObjective) {
+  engine_ = std::make_unique<engine::Engine>(
+      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+  engine_->settings().set("CurrentLevel", 9);  // the finale: five objectives
+  engine_->settings().save();
+  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
+  engine_->step(0.02f);
+  GameManager* gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  const engine::Vec3 at = engine_->find_by_path("Player")->transform().position();
+  for (const char* name : {"Key", "ParkingSpot", "UziCrate"}) {
+    SCOPED_TRACE(name);
+    const int before = gm->current_Objective;
+    ASSERT_NE(
+        engine_->instantiate(engine::load_prefab(*engine_, name), at, engine::Quat(1, 0, 0, 0)),
+        nullptr);
+    engine_->run_seconds(0.2, 0.02f);
+    EXPECT_EQ(gm->current_Objective, before + 1);
+  }
+}
