@@ -851,8 +851,8 @@ struct PhysicsWorld::Impl {
   // particle sweeps allocates nothing.
   struct SweepScratch {
     struct Ray {
-      btVector3 from, to, lo, hi;
-      float reach;
+      btVector3 lo, hi;  // the segment's box
+      bool live;         // long enough to cast
     };
     std::vector<Ray> rays;
     std::vector<const btBroadphaseProxy*> candidates;
@@ -971,31 +971,35 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   assert(hits.size() >= segments.size() && found.size() >= segments.size());
   impl_->settle();
   Impl::SweepScratch& k = impl_->sweeps;
-  k.rays.clear();
+  // Boxes first, straight from the end points: the exact segment (as
+  // linecast makes it, through a square root and a division) is worked out
+  // only for the few segments that come near something. The two differ by
+  // rounding, which a pad on the slack (some ulps of the farthest corner)
+  // covers. The
+  // test for a segment long enough to cast is linecast's: its squared length
+  // is above 0 and finite exactly when its length is.
+  k.rays.resize(segments.size());
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   bool any = false;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     found[i] = 0;
-    // The segment exactly as linecast and raycast make it.
-    const Vec3 d = segments[i].to - segments[i].from;
-    const float len = glm::length(d);
-    Impl::SweepScratch::Ray r{};
-    r.reach = 0;
-    if (len > 0 && std::isfinite(len)) {
-      r.reach = std::min(len, 1.0e5f);
-      r.from = to_bt(segments[i].from);
-      r.to = to_bt(segments[i].from + d / len * r.reach);
-      r.lo = r.from;
-      r.lo.setMin(r.to);
-      r.hi = r.from;
-      r.hi.setMax(r.to);
-      lo.setMin(r.lo);
-      hi.setMax(r.hi);
-      any = true;
-    }
-    k.rays.push_back(r);
+    Impl::SweepScratch::Ray& r = k.rays[i];
+    const Vec3& a = segments[i].from;
+    const Vec3& b = segments[i].to;
+    const Vec3 d = b - a;
+    const float len2 = glm::dot(d, d);
+    r.live = len2 > 0 && std::isfinite(len2);
+    if (!r.live) continue;
+    const Vec3 mn = glm::min(a, b), mx = glm::max(a, b);
+    r.lo = btVector3(mn.x, mn.y, mn.z);
+    r.hi = btVector3(mx.x, mx.y, mx.z);
+    lo.setMin(r.lo);
+    hi.setMax(r.hi);
+    any = true;
   }
   if (!any) return;
+  btVector3 corner = lo.absolute();
+  corner.setMax(hi.absolute());
 
   // Everything that may be hit anywhere along the segments.
   struct Collect : btBroadphaseAabbCallback {
@@ -1066,10 +1070,10 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
 
   // A little slack on the boxes, so a hit on a box's very face is not lost
   // to rounding.
-  const btScalar slack = btScalar(1e-4);
+  const btScalar slack = btScalar(1e-4) + btScalar(2e-6) * corner[corner.maxAxis()];
   for (std::size_t i = 0; i < k.rays.size(); ++i) {
     const Impl::SweepScratch::Ray& r = k.rays[i];
-    if (!(r.reach > 0)) continue;
+    if (!r.live) continue;
     if (r.lo.x() > hi.x() + slack || r.hi.x() < lo.x() - slack || r.lo.y() > hi.y() + slack ||
         r.hi.y() < lo.y() - slack || r.lo.z() > hi.z() + slack || r.hi.z() < lo.z() - slack)
       continue;
@@ -1096,14 +1100,21 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
           }
         }
     if (k.near.empty()) continue;
-    Impl::RayHit cb(r.from, r.to);
+    // The segment exactly as linecast and raycast make it.
+    const Vec3 d = segments[i].to - segments[i].from;
+    const float len = glm::length(d);
+    if (!(len > 0) || !std::isfinite(len)) continue;
+    const float reach = std::min(len, 1.0e5f);
+    const btVector3 from = to_bt(segments[i].from);
+    const btVector3 to = to_bt(segments[i].from + d / len * reach);
+    Impl::RayHit cb(from, to);
     cb.mask = layer_mask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btTransform from_t, to_t;
     from_t.setIdentity();
-    from_t.setOrigin(r.from);
+    from_t.setOrigin(from);
     to_t.setIdentity();
-    to_t.setOrigin(r.to);
+    to_t.setOrigin(to);
     for (const btBroadphaseProxy* p : k.near) {
       if (cb.m_closestHitFraction == btScalar(0)) break;
       auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
@@ -1112,7 +1123,7 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     }
     if (!cb.hasHit()) continue;
     Impl::fill_hit(&hits[i], *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
-                   cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * r.reach);
+                   cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
     found[i] = 1;
   }
 }
