@@ -855,7 +855,11 @@ struct PhysicsWorld::Impl {
       bool live;         // long enough to cast
     };
     std::vector<Ray> rays;
+    struct Box {
+      btScalar lo[3], hi[3];
+    };
     std::vector<const btBroadphaseProxy*> candidates;
+    std::vector<Box> boxes;                      // the candidates' boxes with the slack
     std::vector<const btBroadphaseProxy*> near;  // those one segment's box meets
     std::vector<std::uint32_t> stamp;            // per candidate: last segment tested + 1
     std::vector<std::uint32_t> cell_start;       // grid cells as ranges of cell_items
@@ -1016,6 +1020,18 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   impl_->broadphase.aabbTest(lo, hi, collect);
   if (k.candidates.empty()) return;
   k.stamp.assign(k.candidates.size(), 0);
+  // A little slack on the boxes, so a hit on a box's very face is not lost
+  // to rounding. The candidates' boxes, grown by it, are kept side by side.
+  const btScalar slack = btScalar(1e-4) + btScalar(2e-6) * corner[corner.maxAxis()];
+  k.boxes.resize(k.candidates.size());
+  for (std::size_t ci = 0; ci < k.candidates.size(); ++ci) {
+    const btBroadphaseProxy* p = k.candidates[ci];
+    Impl::SweepScratch::Box& b = k.boxes[ci];
+    for (int a = 0; a < 3; ++a) {
+      b.lo[a] = p->m_aabbMin[a] - slack;
+      b.hi[a] = p->m_aabbMax[a] + slack;
+    }
+  }
 
   // A grid over the part of the segments' box where candidates lie lists
   // the candidates that overlap each cell; a short segment then looks at
@@ -1068,9 +1084,6 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     k.cell_start[cell] = k.cell_start[cell - 1];
   k.cell_start[0] = 0;
 
-  // A little slack on the boxes, so a hit on a box's very face is not lost
-  // to rounding.
-  const btScalar slack = btScalar(1e-4) + btScalar(2e-6) * corner[corner.maxAxis()];
   for (std::size_t i = 0; i < k.rays.size(); ++i) {
     const Impl::SweepScratch::Ray& r = k.rays[i];
     if (!r.live) continue;
@@ -1083,20 +1096,23 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     int c0[3], c1[3];
     cell_range(r.lo, r.hi, c0, c1);
     const auto mark = static_cast<std::uint32_t>(i + 1);
+    // A segment within one cell (most are) meets each candidate there once.
+    const bool one_cell = c0[0] == c1[0] && c0[1] == c1[1] && c0[2] == c1[2];
     for (int x = c0[0]; x <= c1[0]; ++x)
       for (int y = c0[1]; y <= c1[1]; ++y)
         for (int z = c0[2]; z <= c1[2]; ++z) {
           const int cell = cell_index(x, y, z);
           for (std::uint32_t j = k.cell_start[cell]; j < k.cell_start[cell + 1]; ++j) {
             const std::uint32_t ci = k.cell_items[j];
-            if (k.stamp[ci] == mark) continue;
-            k.stamp[ci] = mark;
-            const btBroadphaseProxy* p = k.candidates[ci];
-            if (r.lo.x() > p->m_aabbMax.x() + slack || r.hi.x() < p->m_aabbMin.x() - slack ||
-                r.lo.y() > p->m_aabbMax.y() + slack || r.hi.y() < p->m_aabbMin.y() - slack ||
-                r.lo.z() > p->m_aabbMax.z() + slack || r.hi.z() < p->m_aabbMin.z() - slack)
+            if (!one_cell) {
+              if (k.stamp[ci] == mark) continue;
+              k.stamp[ci] = mark;
+            }
+            const Impl::SweepScratch::Box& b = k.boxes[ci];
+            if (r.lo.x() > b.hi[0] || r.hi.x() < b.lo[0] || r.lo.y() > b.hi[1] ||
+                r.hi.y() < b.lo[1] || r.lo.z() > b.hi[2] || r.hi.z() < b.lo[2])
               continue;
-            k.near.push_back(p);
+            k.near.push_back(k.candidates[ci]);
           }
         }
     if (k.near.empty()) continue;
