@@ -970,6 +970,29 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
   return raycast(from, d, glm::length(d), hit, layer_mask);
 }
 
+namespace {
+// Whether the segment passes through the box (grown by the slack, which also
+// covers the rounding here): a segment that only grazes the box's corner
+// region meets the box's box but cannot hit what is inside it.
+bool segment_meets(const PhysicsWorld::Segment& s, const btScalar* lo, const btScalar* hi) {
+  float t0 = 0, t1 = 1;
+  for (int a = 0; a < 3; ++a) {
+    const float from = s.from[a];
+    const float d = s.to[a] - from;
+    if (d == 0) {
+      if (from < lo[a] || from > hi[a]) return false;
+      continue;
+    }
+    float t_in = (lo[a] - from) / d, t_out = (hi[a] - from) / d;
+    if (t_in > t_out) std::swap(t_in, t_out);
+    t0 = std::max(t0, t_in);
+    t1 = std::min(t1, t_out);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                              std::span<std::uint8_t> found, std::uint32_t layer_mask) {
   assert(hits.size() >= segments.size() && found.size() >= segments.size());
@@ -1112,6 +1135,7 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
             if (r.lo.x() > b.hi[0] || r.hi.x() < b.lo[0] || r.lo.y() > b.hi[1] ||
                 r.hi.y() < b.lo[1] || r.lo.z() > b.hi[2] || r.hi.z() < b.lo[2])
               continue;
+            if (!segment_meets(segments[i], b.lo, b.hi)) continue;
             k.near.push_back(k.candidates[ci]);
           }
         }
