@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -57,7 +58,8 @@ struct ComponentClass {
   std::function<std::unique_ptr<Component>()> make;
   // Returns a component of this class to the state `make` gives, in place
   // (with a fresh handle); the engine restores its owner. Used to recycle
-  // copies of templates.
+  // copies of templates. A class with release_buffers() / adopt_buffers()
+  // keeps the capacity of its buffers (never their contents) across it.
   void (*remake)(Component*) = nullptr;
   std::vector<Field> fields;
   std::vector<Operation> operations;
@@ -156,8 +158,17 @@ class Registry {
     cls->make = [] { return std::unique_ptr<Component>(new T()); };
     cls->remake = [](Component* c) {
       T* t = static_cast<T*>(c);
-      t->~T();
-      ::new (static_cast<void*>(t)) T();
+      // A class may hand its working buffers across the remake (emptied, with
+      // their capacity), so that a recycled copy does not grow them again.
+      if constexpr (requires { t->release_buffers(); }) {
+        auto kept = t->release_buffers();
+        t->~T();
+        ::new (static_cast<void*>(t)) T();
+        t->adopt_buffers(std::move(kept));
+      } else {
+        t->~T();
+        ::new (static_cast<void*>(t)) T();
+      }
     };
     ClassBuilder<T> builder(*cls);
     if constexpr (requires { T::describe(builder); }) T::describe(builder);

@@ -207,6 +207,33 @@ void ParticleSystem::deliver_hits() {
   }
 }
 
+ParticleSystem::Buffers ParticleSystem::release_buffers() {
+  return {std::move(particles_),  std::move(hits_),       std::move(report_.events),
+          std::move(sweeps_),     std::move(sweep_hits_), std::move(sweep_found_),
+          std::move(slot_origin_)};
+}
+
+void ParticleSystem::adopt_buffers(Buffers&& kept) {
+  // Only the capacity comes across; nothing of the old life is read again.
+  auto take = [](auto& mine, auto& theirs) {
+    theirs.clear();
+    mine.swap(theirs);
+  };
+  take(particles_, kept.particles);
+  for (HitGroup& g : kept.hits) {
+    g.object = Handle{};
+    g.events.clear();
+  }
+  // The groups stay as spares (hit_count_ is 0), so that their event lists
+  // keep their capacity too.
+  hits_.swap(kept.hits);
+  take(report_.events, kept.report);
+  take(sweeps_, kept.sweeps);
+  take(sweep_hits_, kept.sweep_hits);
+  take(sweep_found_, kept.sweep_found);
+  take(slot_origin_, kept.slot_origin);
+}
+
 std::size_t ParticleSystem::get_collision_events(const GameObject& other,
                                                  std::vector<ParticleCollisionEvent>& out) const {
   out.clear();

@@ -87,6 +87,23 @@ class ParticleSystem : public Component {
     Handle object;
     std::vector<ParticleCollisionEvent> events;
   };
+
+ public:
+  // The working buffers, kept (emptied) when a recycled copy is remade, so
+  // that a pooled effect does not grow them again in every life.
+  struct Buffers {
+    std::vector<Particle> particles;
+    std::vector<HitGroup> hits;
+    std::vector<ParticleCollisionEvent> report;
+    std::vector<PhysicsWorld::Segment> sweeps;
+    std::vector<RaycastHit> sweep_hits;
+    std::vector<std::uint8_t> sweep_found;
+    std::vector<std::uint32_t> slot_origin;
+  };
+  Buffers release_buffers();
+  void adopt_buffers(Buffers&& kept);
+
+ private:
   void spawn(int count);
   HitGroup& group_for(GameObject& other);
 

@@ -851,11 +851,15 @@ struct PhysicsWorld::Impl {
   // particle sweeps allocates nothing.
   struct SweepScratch {
     struct Ray {
-      btVector3 from, to, lo, hi;
-      float reach;
+      btVector3 lo, hi;  // the segment's box
+      bool live;         // long enough to cast
     };
     std::vector<Ray> rays;
+    struct Box {
+      btScalar lo[3], hi[3];
+    };
     std::vector<const btBroadphaseProxy*> candidates;
+    std::vector<Box> boxes;                      // the candidates' boxes with the slack
     std::vector<const btBroadphaseProxy*> near;  // those one segment's box meets
     std::vector<std::uint32_t> stamp;            // per candidate: last segment tested + 1
     std::vector<std::uint32_t> cell_start;       // grid cells as ranges of cell_items
@@ -966,36 +970,63 @@ bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
   return raycast(from, d, glm::length(d), hit, layer_mask);
 }
 
+namespace {
+// Whether the segment passes through the box (grown by the slack, which also
+// covers the rounding here): a segment that only grazes the box's corner
+// region meets the box's box but cannot hit what is inside it.
+bool segment_meets(const PhysicsWorld::Segment& s, const btScalar* lo, const btScalar* hi) {
+  float t0 = 0, t1 = 1;
+  for (int a = 0; a < 3; ++a) {
+    const float from = s.from[a];
+    const float d = s.to[a] - from;
+    if (d == 0) {
+      if (from < lo[a] || from > hi[a]) return false;
+      continue;
+    }
+    float t_in = (lo[a] - from) / d, t_out = (hi[a] - from) / d;
+    if (t_in > t_out) std::swap(t_in, t_out);
+    t0 = std::max(t0, t_in);
+    t1 = std::min(t1, t_out);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                              std::span<std::uint8_t> found, std::uint32_t layer_mask) {
   assert(hits.size() >= segments.size() && found.size() >= segments.size());
   impl_->settle();
   Impl::SweepScratch& k = impl_->sweeps;
-  k.rays.clear();
+  // Boxes first, straight from the end points: the exact segment (as
+  // linecast makes it, through a square root and a division) is worked out
+  // only for the few segments that come near something. The two differ by
+  // rounding, which a pad on the slack (some ulps of the farthest corner)
+  // covers. The
+  // test for a segment long enough to cast is linecast's: its squared length
+  // is above 0 and finite exactly when its length is.
+  k.rays.resize(segments.size());
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   bool any = false;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     found[i] = 0;
-    // The segment exactly as linecast and raycast make it.
-    const Vec3 d = segments[i].to - segments[i].from;
-    const float len = glm::length(d);
-    Impl::SweepScratch::Ray r{};
-    r.reach = 0;
-    if (len > 0 && std::isfinite(len)) {
-      r.reach = std::min(len, 1.0e5f);
-      r.from = to_bt(segments[i].from);
-      r.to = to_bt(segments[i].from + d / len * r.reach);
-      r.lo = r.from;
-      r.lo.setMin(r.to);
-      r.hi = r.from;
-      r.hi.setMax(r.to);
-      lo.setMin(r.lo);
-      hi.setMax(r.hi);
-      any = true;
-    }
-    k.rays.push_back(r);
+    Impl::SweepScratch::Ray& r = k.rays[i];
+    const Vec3& a = segments[i].from;
+    const Vec3& b = segments[i].to;
+    const Vec3 d = b - a;
+    const float len2 = glm::dot(d, d);
+    r.live = len2 > 0 && std::isfinite(len2);
+    if (!r.live) continue;
+    const Vec3 mn = glm::min(a, b), mx = glm::max(a, b);
+    r.lo = btVector3(mn.x, mn.y, mn.z);
+    r.hi = btVector3(mx.x, mx.y, mx.z);
+    lo.setMin(r.lo);
+    hi.setMax(r.hi);
+    any = true;
   }
   if (!any) return;
+  btVector3 corner = lo.absolute();
+  corner.setMax(hi.absolute());
 
   // Everything that may be hit anywhere along the segments.
   struct Collect : btBroadphaseAabbCallback {
@@ -1012,6 +1043,18 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   impl_->broadphase.aabbTest(lo, hi, collect);
   if (k.candidates.empty()) return;
   k.stamp.assign(k.candidates.size(), 0);
+  // A little slack on the boxes, so a hit on a box's very face is not lost
+  // to rounding. The candidates' boxes, grown by it, are kept side by side.
+  const btScalar slack = btScalar(1e-4) + btScalar(2e-6) * corner[corner.maxAxis()];
+  k.boxes.resize(k.candidates.size());
+  for (std::size_t ci = 0; ci < k.candidates.size(); ++ci) {
+    const btBroadphaseProxy* p = k.candidates[ci];
+    Impl::SweepScratch::Box& b = k.boxes[ci];
+    for (int a = 0; a < 3; ++a) {
+      b.lo[a] = p->m_aabbMin[a] - slack;
+      b.hi[a] = p->m_aabbMax[a] + slack;
+    }
+  }
 
   // A grid over the part of the segments' box where candidates lie lists
   // the candidates that overlap each cell; a short segment then looks at
@@ -1064,12 +1107,9 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     k.cell_start[cell] = k.cell_start[cell - 1];
   k.cell_start[0] = 0;
 
-  // A little slack on the boxes, so a hit on a box's very face is not lost
-  // to rounding.
-  const btScalar slack = btScalar(1e-4);
   for (std::size_t i = 0; i < k.rays.size(); ++i) {
     const Impl::SweepScratch::Ray& r = k.rays[i];
-    if (!(r.reach > 0)) continue;
+    if (!r.live) continue;
     if (r.lo.x() > hi.x() + slack || r.hi.x() < lo.x() - slack || r.lo.y() > hi.y() + slack ||
         r.hi.y() < lo.y() - slack || r.lo.z() > hi.z() + slack || r.hi.z() < lo.z() - slack)
       continue;
@@ -1079,31 +1119,42 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     int c0[3], c1[3];
     cell_range(r.lo, r.hi, c0, c1);
     const auto mark = static_cast<std::uint32_t>(i + 1);
+    // A segment within one cell (most are) meets each candidate there once.
+    const bool one_cell = c0[0] == c1[0] && c0[1] == c1[1] && c0[2] == c1[2];
     for (int x = c0[0]; x <= c1[0]; ++x)
       for (int y = c0[1]; y <= c1[1]; ++y)
         for (int z = c0[2]; z <= c1[2]; ++z) {
           const int cell = cell_index(x, y, z);
           for (std::uint32_t j = k.cell_start[cell]; j < k.cell_start[cell + 1]; ++j) {
             const std::uint32_t ci = k.cell_items[j];
-            if (k.stamp[ci] == mark) continue;
-            k.stamp[ci] = mark;
-            const btBroadphaseProxy* p = k.candidates[ci];
-            if (r.lo.x() > p->m_aabbMax.x() + slack || r.hi.x() < p->m_aabbMin.x() - slack ||
-                r.lo.y() > p->m_aabbMax.y() + slack || r.hi.y() < p->m_aabbMin.y() - slack ||
-                r.lo.z() > p->m_aabbMax.z() + slack || r.hi.z() < p->m_aabbMin.z() - slack)
+            if (!one_cell) {
+              if (k.stamp[ci] == mark) continue;
+              k.stamp[ci] = mark;
+            }
+            const Impl::SweepScratch::Box& b = k.boxes[ci];
+            if (r.lo.x() > b.hi[0] || r.hi.x() < b.lo[0] || r.lo.y() > b.hi[1] ||
+                r.hi.y() < b.lo[1] || r.lo.z() > b.hi[2] || r.hi.z() < b.lo[2])
               continue;
-            k.near.push_back(p);
+            if (!segment_meets(segments[i], b.lo, b.hi)) continue;
+            k.near.push_back(k.candidates[ci]);
           }
         }
     if (k.near.empty()) continue;
-    Impl::RayHit cb(r.from, r.to);
+    // The segment exactly as linecast and raycast make it.
+    const Vec3 d = segments[i].to - segments[i].from;
+    const float len = glm::length(d);
+    if (!(len > 0) || !std::isfinite(len)) continue;
+    const float reach = std::min(len, 1.0e5f);
+    const btVector3 from = to_bt(segments[i].from);
+    const btVector3 to = to_bt(segments[i].from + d / len * reach);
+    Impl::RayHit cb(from, to);
     cb.mask = layer_mask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btTransform from_t, to_t;
     from_t.setIdentity();
-    from_t.setOrigin(r.from);
+    from_t.setOrigin(from);
     to_t.setIdentity();
-    to_t.setOrigin(r.to);
+    to_t.setOrigin(to);
     for (const btBroadphaseProxy* p : k.near) {
       if (cb.m_closestHitFraction == btScalar(0)) break;
       auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
@@ -1112,7 +1163,7 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     }
     if (!cb.hasHit()) continue;
     Impl::fill_hit(&hits[i], *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
-                   cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * r.reach);
+                   cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
     found[i] = 1;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/engine.h"
+#include "platform/data/prefab.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -252,6 +253,40 @@ TEST_F(ParticleSystemTest, ARunRepeatsBitForBitWithTheSameSeed) {
   EXPECT_EQ(first.hits, second.hits);
   EXPECT_EQ(first.bits, second.bits);
   EXPECT_NE(run(43).bits, first.bits);
+}
+
+TEST_F(ParticleSystemTest, ARecycledEffectRunsAsAFreshOneAndKeepsItsBuffers) {
+  GameObject& w = wall("W", Vec3(0, 0, 3));
+  write_template("Spark", R"({"name": "Spark", "components": [{"type": "ParticleSystem",
+    "main": {"maxParticles": 60, "startSpeed": 50, "startLifetime": 5},
+    "emission": {"rateOverTime": 500}, "shape": {"enabled": false},
+    "collision": {"enabled": true}}]})");
+  const Prefab spark = load_prefab(engine(), "Spark");
+  // Particle count and hits on the wall, step by step.
+  auto run = [&](GameObject& o) {
+    auto* p = o.get_component<ParticleSystem>();
+    std::vector<std::size_t> trace;
+    std::vector<ParticleCollisionEvent> events;
+    for (int i = 0; i < 8; ++i) {
+      frames(1);
+      trace.push_back(static_cast<std::size_t>(p->particle_count()));
+      trace.push_back(p->get_collision_events(w, events));
+    }
+    return trace;
+  };
+  GameObject* first = engine().instantiate(spark, Vec3(0), identity_rotation());
+  const std::vector<std::size_t> fresh = run(*first);
+  ASSERT_GT(fresh.back(), 0u);  // hitting the wall when removed
+  const std::size_t grown = first->get_component<ParticleSystem>()->particles().capacity();
+  engine().destroy(*first);
+  frames(1);
+
+  GameObject* again = engine().instantiate(spark, Vec3(0), identity_rotation());
+  ASSERT_EQ(again, first);  // the same tree, recycled
+  auto* p = again->get_component<ParticleSystem>();
+  EXPECT_EQ(p->particle_count(), 0);
+  EXPECT_GE(p->particles().capacity(), grown);
+  EXPECT_EQ(run(*again), fresh);
 }
 
 }  // namespace

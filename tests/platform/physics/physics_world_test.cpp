@@ -241,6 +241,18 @@ TEST_F(PhysicsTest, BatchLineCastsMatchOneCastEach) {
   }
   segments.push_back({Vec3(0, 0, 0), Vec3(0, 0, 0)});  // zero length: hits nothing
   segments.push_back({Vec3(0, 0, -5.9f), Vec3(0, 0, -6.1f)});
+  // Far from the origin, where rounding is coarse: short segments ending
+  // on or just short of a crate's faces.
+  box("FarCrate", Vec3(3000, -2000, 1000), Vec3(1));
+  world().sync_transforms();
+  for (int i = 0; i < 300; ++i) {
+    const Vec3 to = Vec3(3000, -2000, 1000) +
+                    Vec3(uniform(-0.6f, 0.6f), uniform(-0.6f, 0.6f), uniform(-0.6f, 0.6f));
+    const Vec3 d(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+    segments.push_back({to - d * 0.2f, to});
+  }
+  // Longer than casts reach: cut short as one cast would.
+  segments.push_back({Vec3(0, 0, 0), Vec3(0, 0, 3.0e5f)});
   for (std::uint32_t mask : {~0u, ~(1u << 5)}) {
     SCOPED_TRACE(mask);
     std::vector<RaycastHit> hits(segments.size());
