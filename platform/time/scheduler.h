@@ -106,9 +106,9 @@ class Scheduler {
   };
   // Due times fall into buckets 1/kTicksPerSecond wide; the wheel holds the
   // kBuckets ticks from cursor_ on, each bucket a list of entries in the
-  // order they came (sorted by due time and sequence when it runs). Later
-  // entries wait in a min-heap until the wheel reaches them.
-  // Narrow buckets, so that the bucket of the present moment (due in part)
+  // order they came (sorted by due time and place, when one came out of
+  // order, as it is taken). Later entries wait in a min-heap until the wheel
+  // reaches them. Narrow buckets, so that the bucket of the present moment (due in part)
   // seldom holds much; 8 s of wheel, which most waits of a level fall in.
   static constexpr double kTicksPerSecond = 256;
   static constexpr std::int64_t kBuckets = 2048;
