@@ -109,7 +109,8 @@ Transform& Component::transform() const {
   return owner_->transform();
 }
 Engine& Component::engine() const {
-  return owner_->engine();
+  if (!engine_) engine_ = &owner_->engine();
+  return *engine_;
 }
 
 std::string_view Component::type_name() const {
@@ -124,6 +125,10 @@ void Component::set_enabled(bool enabled) {
 
 bool Component::invoke(std::string_view name, float delay, Arg arg) {
   const Operation* op = class_ ? class_->find_operation(name) : nullptr;
+  if (op && op->arg == arg_type_of(arg)) {  // the usual case: nothing to convert
+    engine().scheduler().schedule_call(*this, *op, std::move(arg), delay);
+    return true;
+  }
   Arg converted;
   if (!op || !convert_arg(*op, arg, converted)) {
     Log::error(std::string(type_name()) + ": no operation \"" + std::string(name) +

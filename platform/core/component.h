@@ -127,6 +127,9 @@ class Component : public Object {
   friend struct VirtualCallbackRunner;
 
   GameObject* owner_ = nullptr;
+  // The owner's engine, kept at first use: reaching it through the object
+  // costs a read of the object's memory at every delayed call.
+  mutable Engine* engine_ = nullptr;
   const ComponentClass* class_ = nullptr;
   // The runners of the per-frame, fixed-step and after-update lists.
   const CallbackRun* runs_ = nullptr;

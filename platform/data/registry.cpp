@@ -6,6 +6,8 @@
 
 namespace engine {
 
+const Arg Operation::kNoArg{};
+
 const char* arg_type_name(ArgType t) {
   switch (t) {
     case ArgType::None:

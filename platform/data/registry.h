@@ -19,6 +19,7 @@
 // Scene files, buttons bound to operations, delayed calls by name, messages
 // sent to named objects and the scenario runner all go through it.
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,7 +38,18 @@ namespace engine {
 struct Operation {
   std::string name;
   ArgType arg = ArgType::None;
-  std::function<void(Component&, const Arg&)> call;
+  // A plain function made for the class and the member function's type; it
+  // reads the member function back from `member`. A call is one direct jump
+  // into the member function, with no std::function and no argument copy.
+  using Thunk = void (*)(const Operation& op, Component& c, const Arg& arg);
+  Thunk thunk = nullptr;
+  alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+
+  void call(Component& c, const Arg& a) const { thunk(*this, c, a); }
+  // For an operation that takes nothing.
+  void call(Component& c) const { thunk(*this, c, kNoArg); }
+
+  static const Arg kNoArg;
 };
 
 struct Field {
@@ -97,32 +109,22 @@ class ClassBuilder {
   }
 
   ClassBuilder& op(const char* name, void (T::*fn)()) {
-    return add_op(name, ArgType::None,
-                  [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
+    return add_op<void>(name, ArgType::None, fn);
   }
   ClassBuilder& op(const char* name, void (T::*fn)(int)) {
-    return add_op(name, ArgType::Int,
-                  [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
+    return add_op<int>(name, ArgType::Int, fn);
   }
   ClassBuilder& op(const char* name, void (T::*fn)(float)) {
-    return add_op(name, ArgType::Float, [fn](Component& c, const Arg& a) {
-      (static_cast<T&>(c).*fn)(std::get<float>(a));
-    });
+    return add_op<float>(name, ArgType::Float, fn);
   }
   ClassBuilder& op(const char* name, void (T::*fn)(bool)) {
-    return add_op(name, ArgType::Bool, [fn](Component& c, const Arg& a) {
-      (static_cast<T&>(c).*fn)(std::get<bool>(a));
-    });
+    return add_op<bool>(name, ArgType::Bool, fn);
   }
   ClassBuilder& op(const char* name, void (T::*fn)(std::string)) {
-    return add_op(name, ArgType::String, [fn](Component& c, const Arg& a) {
-      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-    });
+    return add_op<std::string>(name, ArgType::String, fn);
   }
   ClassBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
-    return add_op(name, ArgType::String, [fn](Component& c, const Arg& a) {
-      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-    });
+    return add_op<std::string>(name, ArgType::String, fn);
   }
 
   // Declares the fields and operations of a base class as this class's own.
@@ -135,9 +137,24 @@ class ClassBuilder {
   }
 
  private:
-  ClassBuilder& add_op(const char* name, ArgType arg,
-                       std::function<void(Component&, const Arg&)> call) {
-    cls_.operations.push_back(Operation{name, arg, std::move(call)});
+  // The argument has been checked against `arg` before a call (see convert_arg).
+  template <class A, class M>
+  static void call_member(const Operation& op, Component& c, const Arg& a) {
+    M fn;
+    std::memcpy(&fn, op.member, sizeof fn);
+    if constexpr (std::is_void_v<A>) {
+      (void)a;
+      (static_cast<T&>(c).*fn)();
+    } else {
+      (static_cast<T&>(c).*fn)(std::get<A>(a));
+    }
+  }
+  template <class A, class M>
+  ClassBuilder& add_op(const char* name, ArgType arg, M fn) {
+    static_assert(sizeof(M) <= sizeof(Operation::member) && std::is_trivially_copyable_v<M>);
+    Operation o{name, arg, &call_member<A, M>};
+    std::memcpy(o.member, &fn, sizeof fn);
+    cls_.operations.push_back(std::move(o));
     return *this;
   }
   ComponentClass& cls_;

@@ -44,71 +44,85 @@ std::int64_t Scheduler::tick_of(double due) {
   return i - (t < static_cast<double>(i) ? 1 : 0);
 }
 
+void Scheduler::append(Bucket& list, const Entry& e) {
+  if (!list.tail || chunks_[list.tail].count == kChunkEntries) {
+    std::uint32_t c = free_chunks_;
+    if (c) {
+      free_chunks_ = chunks_[c].next;
+    } else {
+      c = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
+    }
+    chunks_[c].count = 0;
+    chunks_[c].next = 0;
+    if (list.tail)
+      chunks_[list.tail].next = c;
+    else
+      list.head = c;
+    list.tail = c;
+  }
+  Chunk& tail = chunks_[list.tail];
+  tail.entries[tail.count++] = e;
+  ++list.count;
+}
+
+void Scheduler::free_list(Bucket& list) {
+  // The chunks keep their contents; append resets a chunk when it takes it.
+  if (list.tail) {
+    chunks_[list.tail].next = free_chunks_;
+    free_chunks_ = list.head;
+  }
+  list = Bucket{};
+}
+
 void Scheduler::push_entry(const Entry& e) {
   // A time already behind the wheel (a delay of 0 after the cursor moved
   // on) sorts into the first bucket by its own due time.
   const std::int64_t tick = std::max(tick_of(e.due), cursor_);
   if (tick - cursor_ >= kBuckets) {
-    overflow_.push_back(e);
+    overflow_.push_back(Waiting{e, seq_++});
     std::push_heap(overflow_.begin(), overflow_.end(), Later{});
     return;
   }
   Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
   // Sortedness is kept track of here, while the last entry is at hand, so
   // that taking the bucket need not read it twice.
-  if (b.tail && Earlier{}(e, chunks_[b.tail].entries[chunks_[b.tail].count - 1])) b.unsorted = true;
-  if (!b.tail || chunks_[b.tail].count == kChunkEntries) {
-    std::uint32_t c = free_chunks_;
-    if (c) {
-      free_chunks_ = chunks_[c].next;
-      chunks_[c].next = 0;
-    } else {
-      c = static_cast<std::uint32_t>(chunks_.size());
-      chunks_.emplace_back();
-    }
-    if (b.tail)
-      chunks_[b.tail].next = c;
-    else
-      b.head = c;
-    b.tail = c;
-  }
-  Chunk& tail = chunks_[b.tail];
-  tail.entries[tail.count++] = e;
+  if (b.tail && e.due < chunks_[b.tail].entries[chunks_[b.tail].count - 1].due) b.unsorted = true;
+  append(b, e);
   ++wheel_count_;
 }
 
-void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op, Arg arg) {
+void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op, Arg* arg) {
   std::uint32_t arg_ref = 0;
-  if (!std::holds_alternative<std::monostate>(arg)) {
+  if (arg && !std::holds_alternative<std::monostate>(*arg)) {
     if (!free_args_.empty()) {
       arg_ref = free_args_.back();
       free_args_.pop_back();
-      args_[arg_ref - 1] = std::move(arg);
+      args_[arg_ref - 1] = std::move(*arg);
     } else {
-      args_.push_back(std::move(arg));
+      args_.push_back(std::move(*arg));
       arg_ref = static_cast<std::uint32_t>(args_.size());
     }
   }
-  push_entry(Entry{clock_.time() + std::max(delay, 0.0), seq_++, target, op, arg_ref, kind, false});
+  push_entry(Entry{clock_.time() + std::max(delay, 0.0), target, op, arg_ref, kind, false});
 }
 
 void Scheduler::push_routine(double due, std::uint32_t slot) {
-  push_entry(
-      Entry{due, seq_++, Handle{slot, slots_[slot].generation}, nullptr, 0, Kind::Resume, false});
+  push_entry(Entry{due, Handle{slot, slots_[slot].generation}, nullptr, 0, Kind::Resume, false});
 }
 
-void Scheduler::schedule_call(Component& owner, const Operation& op, Arg arg, double delay) {
-  push(delay, Kind::Call, owner.handle(), &op, std::move(arg));
+void Scheduler::schedule_call(Component& owner, const Operation& op, Arg&& arg, double delay) {
+  push(delay, Kind::Call, owner.handle(), &op, &arg);
 }
 
 void Scheduler::schedule_removal(Handle object, double delay) {
-  push(delay, Kind::Removal, object, nullptr, {});
+  push(delay, Kind::Removal, object, nullptr, nullptr);
 }
 
 void Scheduler::take_from_overflow() {
-  while (!overflow_.empty() && tick_of(overflow_.front().due) - cursor_ < kBuckets) {
+  while (!overflow_.empty() && tick_of(overflow_.front().e.due) - cursor_ < kBuckets) {
     std::pop_heap(overflow_.begin(), overflow_.end(), Later{});
-    const Entry e = overflow_.back();
+    const Entry e = overflow_.back().e;
     overflow_.pop_back();
     push_entry(e);
   }
@@ -117,29 +131,43 @@ void Scheduler::take_from_overflow() {
 void Scheduler::take_bucket(std::int64_t tick, double limit) {
   Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
   if (!b.head) return;
-  const std::size_t start = ready_.size();
-  for (std::uint32_t c = b.head; c;) {
-    Chunk& chunk = chunks_[c];
-    ready_.insert(ready_.end(), chunk.entries, chunk.entries + chunk.count);
-    wheel_count_ -= chunk.count;
-    const std::uint32_t next = chunk.next;
-    chunk.count = 0;
-    chunk.next = free_chunks_;
-    free_chunks_ = c;
-    c = next;
-  }
-  const bool unsorted = b.unsorted;
+  // The limit's bucket in order and with nothing due yet stays as it is.
+  if (!b.unsorted && chunks_[b.head].entries[0].due > limit) return;
+  const Bucket taken = b;
   b = Bucket{};
-  // Entries mostly arrive in order (the same delay from the same moment), so
-  // a bucket needs sorting only now and then.
-  const auto first = ready_.begin() + static_cast<std::ptrdiff_t>(start);
-  if (unsorted) std::sort(first, ready_.end(), Earlier{});
-  if (ready_.back().due <= limit) return;
-  // The part not due yet goes back, in order.
-  const auto split = std::upper_bound(first, ready_.end(), limit,
-                                      [](double lim, const Entry& e) { return lim < e.due; });
-  for (auto it = split; it != ready_.end(); ++it) push_entry(*it);
-  ready_.erase(split, ready_.end());
+  wheel_count_ -= taken.count;
+  // Entries mostly arrive in order (the same delay from the same moment)
+  // and are all due, so the bucket's chunks join the run as they are.
+  if (taken.unsorted || chunks_[taken.tail].entries[chunks_[taken.tail].count - 1].due > limit) {
+    take_sorted(taken, limit);
+    return;
+  }
+  if (run_.tail)
+    chunks_[run_.tail].next = taken.head;
+  else
+    run_.head = taken.head;
+  run_.tail = taken.tail;
+  run_.count += taken.count;
+}
+
+void Scheduler::take_sorted(Bucket taken, double limit) {
+  sorting_.clear();
+  std::uint32_t place = 0;
+  for (std::uint32_t c = taken.head; c; c = chunks_[c].next)
+    for (std::uint32_t i = 0; i < chunks_[c].count; ++i)
+      sorting_.push_back(Sorting{chunks_[c].entries[i], place++});
+  free_list(taken);
+  if (taken.unsorted)
+    std::sort(sorting_.begin(), sorting_.end(), [](const Sorting& a, const Sorting& b) {
+      return a.e.due != b.e.due ? a.e.due < b.e.due : a.place < b.place;
+    });
+  // What is due joins the run; the rest goes back, in order.
+  for (const Sorting& s : sorting_) {
+    if (s.e.due <= limit)
+      append(run_, s.e);
+    else
+      push_entry(s.e);
+  }
 }
 
 template <class Self, class F>
@@ -150,10 +178,14 @@ void Scheduler::each_pending(Self& self, F f) {
   for (const Bucket& b : self.wheel_)
     for (std::uint32_t c = b.head; c; c = self.chunks_[c].next)
       for (std::uint32_t i = 0; i < self.chunks_[c].count; ++i) visit(self.chunks_[c].entries[i]);
-  for (auto& e : self.overflow_) visit(e);
+  for (auto& w : self.overflow_) visit(w.e);
   // While the phase runs, the entries it has not started yet.
-  if (self.running_)
-    for (std::size_t i = self.ready_next_; i < self.ready_.size(); ++i) visit(self.ready_[i]);
+  if (self.running_) {
+    std::uint32_t c = self.run_chunk_ ? self.run_chunk_ : self.run_.head;
+    std::uint32_t i = self.run_chunk_ ? self.run_next_ : 0;
+    for (; c; c = self.chunks_[c].next, i = 0)
+      for (; i < self.chunks_[c].count; ++i) visit(self.chunks_[c].entries[i]);
+  }
 }
 
 void Scheduler::cancel_calls(Handle owner, std::string_view name) {
@@ -289,16 +321,17 @@ void Scheduler::run_entry(const Entry& e) {
       resume(e.target.index, e.target.generation);
       return;
     case Kind::Call: {
-      // The argument leaves its place first: the call may schedule more
-      // (growing the list) or cancel calls still waiting in this run.
-      Arg arg;
-      if (e.arg) {
-        arg = std::move(args_[e.arg - 1]);
-        free_args_.push_back(e.arg);
+      auto* c =
+          e.cancelled ? nullptr : static_cast<Component*>(HandleTable::instance().get(e.target));
+      if (!e.arg) {
+        if (c) e.op->call(*c);
+        return;
       }
-      if (e.cancelled) return;
-      if (auto* c = static_cast<Component*>(HandleTable::instance().get(e.target)))
-        e.op->call(*c, arg);
+      // The argument leaves its place first: the call may schedule more
+      // (reusing the place) or cancel calls still waiting in this run.
+      const Arg arg = std::move(args_[e.arg - 1]);
+      free_args_.push_back(e.arg);
+      if (c) e.op->call(*c, arg);
       return;
     }
     case Kind::Removal:
@@ -311,19 +344,18 @@ void Scheduler::run_due() {
   assert(!running_);
   // Conditions checked below may cancel calls already taken for this run.
   running_ = true;
-  ready_next_ = 0;
+  run_chunk_ = 0;
   const double now = clock_.time();
   const double real_now = clock_.real_time();
   const std::uint64_t frame = clock_.frame_count();
   const double limit = now + kDueTolerance;
-  ready_.clear();
   // Buckets wholly before the limit's tick are due in full; the limit's own
   // bucket in part. Stretches of empty wheel are skipped in one move.
   const std::int64_t last = tick_of(limit);
   while (cursor_ < last) {
     if (wheel_count_ == 0) {
       const std::int64_t next =
-          overflow_.empty() ? last : std::min(last, tick_of(overflow_.front().due));
+          overflow_.empty() ? last : std::min(last, tick_of(overflow_.front().e.due));
       if (next > cursor_) {
         cursor_ = next;
         take_from_overflow();
@@ -364,8 +396,7 @@ void Scheduler::run_due() {
     if (ends) {
       s.untimed_wait = false;
       info.condition = nullptr;
-      ready_.push_back(
-          Entry{now, seq_++, Handle{u.slot, u.generation}, nullptr, 0, Kind::Resume, false});
+      append(run_, Entry{now, Handle{u.slot, u.generation}, nullptr, 0, Kind::Resume, false});
       untimed_[i] = untimed_.back();
       untimed_.pop_back();
     } else {
@@ -375,11 +406,18 @@ void Scheduler::run_due() {
   // Buckets were taken in tick order, each sorted; the untimed waits that
   // end now follow them, so the list is already in the order the times fell
   // due.
-  for (std::size_t i = 0; i < ready_.size(); ++i) {
-    ready_next_ = i + 1;
-    run_entry(ready_[i]);
+  // Run where they lie, by index: what runs may schedule more, growing
+  // chunks_ (never these chunks, which belong to no bucket now).
+  for (std::uint32_t c = run_.head; c; c = chunks_[c].next) {
+    run_chunk_ = c;
+    for (std::uint32_t i = 0; i < chunks_[c].count; ++i) {
+      run_next_ = i + 1;
+      const Entry e = chunks_[c].entries[i];
+      run_entry(e);
+    }
   }
-  ready_.clear();
+  free_list(run_);
+  run_chunk_ = 0;
   running_ = false;
 }
 

@@ -30,7 +30,7 @@ class Scheduler {
 
   // Runs `op` on `owner` after `delay` seconds of scaled time, unless the
   // owner is removed first.
-  void schedule_call(Component& owner, const Operation& op, Arg arg, double delay);
+  void schedule_call(Component& owner, const Operation& op, Arg&& arg, double delay);
   void cancel_calls(Handle owner, std::string_view name);  // empty name: all
   bool has_call(Handle owner, std::string_view name) const;
   std::size_t pending_call_count() const;
@@ -54,24 +54,32 @@ class Scheduler {
   // One timed thing, everything it needs resolved when it was scheduled:
   // the operation (not its name), the component's or object's handle, or a
   // routine's slot and generation. An argument other than none waits in
-  // args_, so that the record stays small and plainly copyable, and sorting
-  // or moving it never touches a string or a variant.
+  // args_, so that the record stays small (32 bytes) and plainly copyable.
+  // Entries of equal due time keep the order they were scheduled in by
+  // their place in the lists: a bucket's list is in the order they came.
   struct Entry {
     double due;
-    std::uint64_t seq;  // ties of due time run in this order
-    Handle target;      // Call: the component; Removal: the object; Resume: {slot, generation}
+    Handle target;  // Call: the component; Removal: the object; Resume: {slot, generation}
     const Operation* op;
     std::uint32_t arg;  // 1 + index into args_, 0 for none
     Kind kind;
     bool cancelled;
   };
-  struct Earlier {  // a type, not a function pointer, so that sorts inline it
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  static_assert(sizeof(Entry) <= 32, "two entries to a cache line");
+  // Beyond the wheel, the order of scheduling is kept by a number.
+  struct Waiting {
+    Entry e;
+    std::uint64_t seq;
+  };
+  struct Later {  // a type, not a function pointer, so that heap moves inline it
+    bool operator()(const Waiting& a, const Waiting& b) const {
+      return a.e.due != b.e.due ? a.e.due > b.e.due : a.seq > b.seq;
     }
   };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const { return Earlier{}(b, a); }
+  // A bucket taken out of order, sorted by due time and then by its place.
+  struct Sorting {
+    Entry e;
+    std::uint32_t place;
   };
   // What a routine's resumption reads: small, so that resuming many routines
   // runs through little memory. The rest of a slot is in RoutineInfo.
@@ -98,10 +106,12 @@ class Scheduler {
   };
   // Due times fall into buckets 1/kTicksPerSecond wide; the wheel holds the
   // kBuckets ticks from cursor_ on, each bucket a list of entries in the
-  // order they came (sorted by due time and sequence when it runs). Later
-  // entries wait in a min-heap until the wheel reaches them.
-  static constexpr double kTicksPerSecond = 64;
-  static constexpr std::int64_t kBuckets = 1024;
+  // order they came (sorted by due time and place, when one came out of
+  // order, as it is taken). Later entries wait in a min-heap until the wheel
+  // reaches them. Narrow buckets, so that the bucket of the present moment (due in part)
+  // seldom holds much; 8 s of wheel, which most waits of a level fall in.
+  static constexpr double kTicksPerSecond = 256;
+  static constexpr std::int64_t kBuckets = 2048;
   // A bucket is a list of chunks of entries side by side, from one pool
   // shared by all buckets: pushing and taking walk memory in order, and the
   // memory held follows the number of entries waiting, not the number of
@@ -112,15 +122,20 @@ class Scheduler {
     std::uint32_t count = 0;
     std::uint32_t next = 0;  // chunk index, 0 for none
   };
+  // A list of chunks: a bucket of the wheel, or the run of this frame.
   struct Bucket {
     std::uint32_t head = 0, tail = 0;  // chunk indices, 0 for none
-    bool unsorted = false;             // an entry came in before one pushed earlier
+    std::uint32_t count = 0;           // entries in the list
+    bool unsorted = false;             // an entry came in due before one pushed earlier
   };
   static std::int64_t tick_of(double due);
+  void append(Bucket& list, const Entry& e);
+  void free_list(Bucket& list);
   void push_entry(const Entry& e);
   void take_bucket(std::int64_t tick, double limit);
+  void take_sorted(Bucket taken, double limit);
   void take_from_overflow();
-  void push(double delay, Kind kind, Handle target, const Operation* op, Arg arg);
+  void push(double delay, Kind kind, Handle target, const Operation* op, Arg* arg);
   void run_entry(const Entry& e);
   void push_routine(double due, std::uint32_t slot);
   void resume(std::uint32_t slot, std::uint32_t generation);
@@ -135,16 +150,20 @@ class Scheduler {
   std::uint32_t free_chunks_ = 0;  // list of unused chunks through `next`
   std::int64_t cursor_ = 0;        // first tick the wheel holds
   std::size_t wheel_count_ = 0;    // entries in the wheel
-  std::vector<Entry> overflow_;    // min-heap on (due, seq), beyond the wheel
+  std::vector<Waiting> overflow_;  // min-heap on (due, seq), beyond the wheel
   std::vector<Arg> args_;          // arguments of pending calls
   std::vector<std::uint32_t> free_args_;
-  std::vector<Entry> ready_;    // what this frame's phase runs, in due order
-  std::size_t ready_next_ = 0;  // the first entry of ready_ not started yet
+  // What this frame's phase runs, in due order: the due buckets' chunks
+  // linked one after another and run where they lie.
+  Bucket run_;
+  std::uint32_t run_chunk_ = 0;  // while running: the chunk of the entry running
+  std::uint32_t run_next_ = 0;   // and the index in it of the first not started
+  std::vector<Sorting> sorting_;
   std::vector<RoutineSlot> slots_;
   std::vector<RoutineInfo> info_;  // beside slots_, by the same index
   std::vector<std::uint32_t> free_slots_;
   std::vector<Untimed> untimed_;  // slots with an untimed wait (and stale ones)
-  std::uint64_t seq_ = 0;
+  std::uint64_t seq_ = 0;         // of entries beyond the wheel
   std::size_t live_routines_ = 0;
   bool running_ = false;
   std::function<void(Handle)> remove_;

@@ -132,13 +132,14 @@ TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
   Ticker& t = ticker();
   // Frames of 0.125 s keep every sum exact, so the due times are equal.
   t.invoke("Say", 0.75f, std::string("third"));
-  t.invoke("Say", 0.2578125f, std::string("soon after"));  // within 1/64 s of the next
+  t.invoke("Say", 0.251953125f, std::string("soon after"));  // within 1/256 s of the next
   t.invoke("Say", 0.25f, std::string("first"));
   t.invoke("A", 0.5f);
   t.invoke("Say", 0.5f, std::string("second"));
-  t.invoke("Say", 20.0f, std::string("far"));    // beyond the wheel's reach
-  engine().run_frames(4, 0.125f);                // now 0.5
-  t.invoke("Say", 0.25f, std::string("again"));  // takes a freed place; due with third
+  t.invoke("Say", 0.501953125f, std::string("just after"));  // not yet due in the frame at 0.5
+  t.invoke("Say", 20.0f, std::string("far"));                // beyond the wheel's reach
+  engine().run_frames(4, 0.125f);                            // now 0.5
+  t.invoke("Say", 0.25f, std::string("again"));              // takes a freed place; due with third
   t.invoke("StopB", 0.25f);
   t.invoke("B", 0.25f);  // due with StopB, after it: cancelled
   engine().run_frames(2, 0.125f);
@@ -147,8 +148,8 @@ TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
   engine().run_seconds(20, 0.125f);
   std::vector<std::string> names;
   for (const auto& c : t.calls) names.push_back(c.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"first", "soon after", "A", "second", "third", "again",
-                                             "StopB", "far"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "soon after", "A", "second", "just after",
+                                             "third", "again", "StopB", "far"}));
   EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
 }
 
