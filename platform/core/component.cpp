@@ -1,10 +1,10 @@
 #include "platform/core/component.h"
 
-#include <array>
 #include <new>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/size_pools.h"
 #include "platform/data/registry.h"
 
 namespace engine {
@@ -13,70 +13,9 @@ namespace engine {
 
 namespace {
 
-// Sanitizer builds keep every component a heap block of its own, so that a
-// use after removal is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
-// Pools by size in steps of 16 bytes, up to 1 KiB; larger classes go to the
-// heap. Blocks are carved from chunks of 64 KiB, handed out in address order
-// and taken back last-in first-out. Memory of a pool is kept for reuse until
-// the process ends. Components are made and removed on the main thread only.
-class ComponentPools {
- public:
-  static constexpr std::size_t kStep = 16;
-  static constexpr std::size_t kLargest = 1024;
-  static constexpr std::size_t kChunk = 64 * 1024;
-
-  static bool pooled(std::size_t size) { return kPooled && size <= kLargest; }
-
-  void* take(std::size_t size) {
-    Pool& p = pools_[(size + kStep - 1) / kStep - 1];
-    const std::size_t block = ((size + kStep - 1) / kStep) * kStep;
-    if (p.free) {
-      FreeBlock* b = p.free;
-      p.free = b->next;
-      return b;
-    }
-    // Compared as a size: an empty pool has no chunk to offset from.
-    if (static_cast<std::size_t>(p.end - p.next) < block) {
-      // The rest of an old chunk is too small to matter.
-      auto* chunk = static_cast<char*>(::operator new (kChunk, std::align_val_t{kStep}));
-      p.next = chunk;
-      p.end = chunk + kChunk;
-    }
-    void* out = p.next;
-    p.next += block;
-    return out;
-  }
-
-  void give_back(void* block, std::size_t size) {
-    Pool& p = pools_[(size + kStep - 1) / kStep - 1];
-    auto* b = static_cast<FreeBlock*>(block);
-    b->next = p.free;
-    p.free = b;
-  }
-
- private:
-  struct FreeBlock {
-    FreeBlock* next;
-  };
-  struct Pool {
-    FreeBlock* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-  };
-  std::array<Pool, kLargest / kStep> pools_{};
-};
+// Pools by size in steps of 16 bytes, up to 1 KiB, in chunks of 64 KiB
+// (size_pools.h). Components are made and removed on the main thread only.
+using ComponentPools = SizePools<16, 1024, 64 * 1024>;
 
 ComponentPools& pools() {
   // Never destroyed: components of static engines may go after it would.
