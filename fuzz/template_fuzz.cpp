@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const engine::Prefab prefab = engine::load_prefab(game, "Fuzzed");
     if (engine::GameObject* copy = game.instantiate(prefab, {}, {})) {
+      // Held by reference: a copy may remove itself in its first frame.
+      const engine::Ref<engine::GameObject> held(*copy);
       game.run_frames(1, 0.02f);
-      game.destroy(*copy);
+      if (engine::GameObject* still = held.get()) game.destroy(*still);
     }
     game.run_frames(1, 0.02f);
   } catch (const engine::LoadError&) {

@@ -358,7 +358,14 @@ void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
   for (GameObject* r : new_roots) enabled_pass(*r);
 }
 
+bool Engine::holds(const GameObject& object) const {
+  return object.store_index_ < objects_.size() && objects_[object.store_index_].get() == &object;
+}
+
 void Engine::destroy(GameObject& object, float delay) {
+  // A copy that went back to its template's pool is no longer in the scene;
+  // a pointer kept from its last life must not remove it from there.
+  if (!holds(object)) return;
   if (delay > 0) {
     scheduler_.schedule_removal(object.handle(), delay);
     return;
@@ -384,6 +391,7 @@ void Engine::keep_across_loads(GameObject& object) {
 }
 
 void Engine::remove_now(GameObject& root) {
+  if (!holds(root)) return;  // gone already, or parked in its pool
   std::vector<GameObject*> local;
   std::vector<GameObject*>& tree = remove_depth_++ == 0 ? remove_scratch_ : local;
   tree.clear();

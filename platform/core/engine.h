@@ -174,6 +174,8 @@ class Engine {
                          const Quat& rotation, GameObject* parent);
   void flush_removals();
   void remove_now(GameObject& object);
+  // True while `object` is in the scene (not parked in a template pool).
+  bool holds(const GameObject& object) const;
   void unload_scene();
   std::string replace_scene(const std::string& name_or_path);
   void process_loads();

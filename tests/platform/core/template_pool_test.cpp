@@ -192,5 +192,21 @@ TEST_F(TemplatePoolTest, RemovingAndMakingPooledCopiesMidFrameIsSafe) {
   EXPECT_EQ(engine().object_count(), 0u);
 }
 
+// A pointer kept from a copy's last life (it removed itself, and went back
+// to the pool) reaches the parked copy, which a removal must leave alone.
+TEST_F(TemplatePoolTest, AStaleRemovalLeavesAParkedCopyAlone) {
+  GameObject& first = copy({0, 0, 0});
+  engine().destroy(first);
+  frames(1);
+  ASSERT_EQ(engine().template_pool().pooled(), 1u);
+  engine().destroy(first);  // the same object, now parked
+  frames(1);
+  EXPECT_EQ(engine().template_pool().pooled(), 1u);
+  GameObject& next = copy({1, 0, 0});
+  EXPECT_EQ(&next, &first);
+  frames(2);
+  EXPECT_EQ(engine().find_by_path(next.path()), &next);
+}
+
 }  // namespace
 }  // namespace engine
