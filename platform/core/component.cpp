@@ -1,7 +1,5 @@
 #include "platform/core/component.h"
 
-#include <new>
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/size_pools.h"
@@ -11,33 +9,16 @@ namespace engine {
 
 // ------------------------------------------------------------- the pools
 
-namespace {
-
-// Pools by size in steps of 16 bytes, up to 1 KiB, in chunks of 64 KiB
-// (size_pools.h). Components are made and removed on the main thread only.
+// Pools by size in steps of 16 bytes, up to 1 KiB, in chunks of 64 KiB.
+// Components are made and removed on the main thread only.
 using ComponentPools = SizePools<16, 1024, 64 * 1024>;
 
-ComponentPools& pools() {
-  // Never destroyed: components of static engines may go after it would.
-  static ComponentPools* p = new ComponentPools();
-  return *p;
-}
-
-}  // namespace
-
 void* Component::operator new(std::size_t size) {
-  if (!ComponentPools::pooled(size)) return ::operator new(size);
-  return pools().take(size);
+  return ComponentPools::allocate(size);
 }
 
 void Component::operator delete(void* p, std::size_t size) noexcept {
-  if (!p) return;
-  if (!ComponentPools::pooled(size)) {
-    // The unsized form: clang leaves sized deallocation off unless asked.
-    ::operator delete(p);
-    return;
-  }
-  pools().give_back(p, size);
+  ComponentPools::deallocate(p, size);
 }
 
 // ------------------------------------------------------------- components

@@ -47,6 +47,22 @@ class SizePools {
 
   static bool pooled(std::size_t size) { return kPoolBlocks && size <= Largest; }
 
+  // The process's pools of this shape: a block from them, or from the heap
+  // past `Largest` and in sanitizer builds. Never destroyed, since what
+  // static engines made may go after they would.
+  static void* allocate(std::size_t size) {
+    return pooled(size) ? shared().take(size) : ::operator new(size);
+  }
+  static void deallocate(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!pooled(size)) {
+      // The unsized form: clang leaves sized deallocation off unless asked.
+      ::operator delete(block);
+      return;
+    }
+    shared().give_back(block, size);
+  }
+
   // A block of at least `size` bytes (1..Largest); never null.
   void* take(std::size_t size) {
     Pool& p = pools_[(size + Step - 1) / Step - 1];
@@ -89,6 +105,11 @@ class SizePools {
     char* next = nullptr;
     char* end = nullptr;
   };
+  static SizePools& shared() {
+    static SizePools* pools = new SizePools();
+    return *pools;
+  }
+
   std::array<Pool, Largest / Step> pools_{};
   char* chunks_ = nullptr;  // the newest chunk, linked to the ones before
 };
