@@ -43,6 +43,16 @@ void Component::set_enabled(bool enabled) {
   if (owner_ && owner_->in_world_) engine().component_enabled_changed(*this);
 }
 
+bool Component::invoke(std::string_view name, float delay) {
+  // Most calls take nothing: they pass no argument along.
+  const Operation* op = class_ ? class_->find_operation(name) : nullptr;
+  if (op && op->arg == ArgType::None) {
+    engine().scheduler().schedule_call(*this, *op, delay);
+    return true;
+  }
+  return invoke(name, delay, Arg{});
+}
+
 bool Component::invoke(std::string_view name, float delay, Arg arg) {
   const Operation* op = class_ ? class_->find_operation(name) : nullptr;
   if (op && op->arg == arg_type_of(arg)) {  // the usual case: nothing to convert

@@ -90,7 +90,8 @@ class Component : public Object {
   // component after `delay` seconds of scaled game time. Several calls of the
   // same name may be pending. They run even while the component is disabled
   // and are dropped when it is removed. Returns false for an unknown name.
-  bool invoke(std::string_view name, float delay, Arg arg = {});
+  bool invoke(std::string_view name, float delay);
+  bool invoke(std::string_view name, float delay, Arg arg);
   void cancel_invoke(std::string_view name);
   void cancel_all_invokes();
   bool is_invoking(std::string_view name) const;

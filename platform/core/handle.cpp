@@ -4,11 +4,6 @@
 
 namespace engine {
 
-HandleTable& HandleTable::instance() {
-  static HandleTable table;
-  return table;
-}
-
 Handle HandleTable::add(Object* object) {
   std::uint32_t index;
   if (!free_.empty()) {

@@ -27,7 +27,10 @@ struct Handle {
 
 class HandleTable {
  public:
-  static HandleTable& instance();
+  static HandleTable& instance() {
+    static HandleTable table;
+    return table;
+  }
 
   Handle add(Object* object);
   void remove(Handle handle);
@@ -35,6 +38,10 @@ class HandleTable {
     if (handle.index == 0 || handle.index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
+  }
+  // The object in a slot, whatever its generation: for a memory hint only.
+  const Object* peek(std::uint32_t index) const {
+    return index < slots_.size() ? slots_[index].object : nullptr;
   }
   std::size_t live_count() const { return slots_.size() - 1 - free_.size(); }
 

@@ -1,6 +1,7 @@
 #include "platform/data/registry.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "platform/core/log.h"
 
@@ -31,8 +32,13 @@ const Field* ComponentClass::find_field(std::string_view field_name) const {
 }
 
 const Operation* ComponentClass::find_operation(std::string_view op_name) const {
-  for (const Operation& o : operations)
-    if (o.name == op_name) return &o;
+  // Delayed calls look their operation up by name every time.
+  const std::size_t n = op_name.size();
+  const std::uint64_t key = name_key(op_name);
+  for (const Operation& o : operations) {
+    if (o.key != key || o.name.size() != n) continue;
+    if (n <= 8 || std::memcmp(o.name.data() + 8, op_name.data() + 8, n - 8) == 0) return &o;
+  }
   return nullptr;
 }
 

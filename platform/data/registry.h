@@ -38,6 +38,9 @@ namespace engine {
 struct Operation {
   std::string name;
   ArgType arg = ArgType::None;
+  // The name's first eight bytes as a number (see name_key), so that
+  // looking an operation up by name mostly compares one number.
+  std::uint64_t key = 0;
   // A plain function made for the class and the member function's type; it
   // reads the member function back from `member`. A call is one direct jump
   // into the member function, with no std::function and no argument copy.
@@ -61,6 +64,20 @@ struct Field {
   // and tools can read it, but a scene file may not set it.
   bool settable = true;
 };
+
+// Up to the first eight bytes of a name, as a number (the rest zero): two
+// names of the same length and key are equal when they are no longer than
+// eight bytes.
+inline std::uint64_t name_key(std::string_view name) {
+  std::uint64_t key = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&key, name.data(), 8);
+  } else {
+    for (std::size_t i = 0; i < name.size(); ++i)
+      key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return key;
+}
 
 struct ComponentClass {
   std::string name;
@@ -152,7 +169,7 @@ class ClassBuilder {
   template <class A, class M>
   ClassBuilder& add_op(const char* name, ArgType arg, M fn) {
     static_assert(sizeof(M) <= sizeof(Operation::member) && std::is_trivially_copyable_v<M>);
-    Operation o{name, arg, &call_member<A, M>};
+    Operation o{name, arg, name_key(name), &call_member<A, M>};
     std::memcpy(o.member, &fn, sizeof fn);
     cls_.operations.push_back(std::move(o));
     return *this;

@@ -72,7 +72,18 @@ class Routine {
   Handle handle_;
 };
 
-enum class WaitKind { ScaledSeconds, RealSeconds, Condition, NextFrame };
+// A wait on scaled time: only the time is kept, since it goes straight
+// into the scheduler's order of due times. This is the wait most routines
+// make, many times over, so it is small.
+struct SecondsWait {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// The other waits, checked once per frame.
+enum class WaitKind { RealSeconds, Condition, NextFrame };
 
 struct WaitAwaiter {
   WaitKind kind;
@@ -84,8 +95,8 @@ struct WaitAwaiter {
 };
 
 // Waits `seconds` of scaled game time (stands still while paused).
-inline WaitAwaiter wait_seconds(double seconds) {
-  return {WaitKind::ScaledSeconds, seconds, {}};
+inline SecondsWait wait_seconds(double seconds) {
+  return {seconds};
 }
 // Waits `seconds` of real time (runs on while the time scale is 0).
 inline WaitAwaiter wait_real_seconds(double seconds) {

@@ -44,26 +44,32 @@ std::int64_t Scheduler::tick_of(double due) {
   return i - (t < static_cast<double>(i) ? 1 : 0);
 }
 
-void Scheduler::append(Bucket& list, const Entry& e) {
-  if (!list.tail || chunks_[list.tail].count == kChunkEntries) {
-    std::uint32_t c = free_chunks_;
-    if (c) {
-      free_chunks_ = chunks_[c].next;
-    } else {
-      c = static_cast<std::uint32_t>(chunks_.size());
-      chunks_.emplace_back();
-    }
-    chunks_[c].count = 0;
-    chunks_[c].next = 0;
-    if (list.tail)
-      chunks_[list.tail].next = c;
-    else
-      list.head = c;
-    list.tail = c;
+Scheduler::Chunk& Scheduler::new_tail(Bucket& list) {
+  std::uint32_t c = free_chunks_;
+  if (c) {
+    free_chunks_ = chunks_[c].next;
+  } else {
+    c = static_cast<std::uint32_t>(chunks_.size());
+    chunks_.emplace_back();
   }
-  Chunk& tail = chunks_[list.tail];
-  tail.entries[tail.count++] = e;
+  chunks_[c].count = 0;
+  chunks_[c].next = 0;
+  if (list.tail)
+    chunks_[list.tail].next = c;
+  else
+    list.head = c;
+  list.tail = c;
+  list.tail_count = 0;
+  return chunks_[c];
+}
+
+[[gnu::always_inline]] inline Scheduler::Entry& Scheduler::append(Bucket& list) {
+  Chunk& tail =
+      !list.tail || list.tail_count == kChunkEntries ? new_tail(list) : chunks_[list.tail];
+  const std::uint32_t i = list.tail_count++;
+  tail.count = list.tail_count;  // only written here, so that pushing reads no chunk
   ++list.count;
+  return tail.entries[i];
 }
 
 void Scheduler::free_list(Bucket& list) {
@@ -75,21 +81,42 @@ void Scheduler::free_list(Bucket& list) {
   list = Bucket{};
 }
 
-void Scheduler::push_entry(const Entry& e) {
-  // A time already behind the wheel (a delay of 0 after the cursor moved
-  // on) sorts into the first bucket by its own due time.
-  const std::int64_t tick = std::max(tick_of(e.due), cursor_);
-  if (tick - cursor_ >= kBuckets) {
-    overflow_.push_back(Waiting{e, seq_++});
-    std::push_heap(overflow_.begin(), overflow_.end(), Later{});
-    return;
+[[gnu::always_inline]] inline void Scheduler::push_entry(double due, Handle target,
+                                                         const Operation* op, std::uint32_t arg,
+                                                         Kind kind, bool cancelled) {
+  // Many entries in a row share their due time (the same delay asked for
+  // in one frame): they go where the last one went, without working the
+  // bucket out again.
+  if (due != same_due_ || !same_bucket_) [[unlikely]] {
+    // A time already behind the wheel (a delay of 0 after the cursor moved
+    // on) sorts into the first bucket by its own due time.
+    const std::int64_t tick = std::max(tick_of(due), cursor_);
+    if (tick - cursor_ >= kBuckets) {
+      overflow_.push_back(Waiting{Entry{due, target, op, arg, kind, cancelled}, seq_++});
+      std::push_heap(overflow_.begin(), overflow_.end(), Later{});
+      return;
+    }
+    same_due_ = due;
+    same_bucket_ = &wheel_[static_cast<std::size_t>(tick % kBuckets)];
   }
-  Bucket& b = wheel_[static_cast<std::size_t>(tick % kBuckets)];
-  // Sortedness is kept track of here, while the last entry is at hand, so
-  // that taking the bucket need not read it twice.
-  if (b.tail && e.due < chunks_[b.tail].entries[chunks_[b.tail].count - 1].due) b.unsorted = true;
-  append(b, e);
+  Bucket& b = *same_bucket_;
+  // Sortedness is kept track of here, so that taking the bucket need not
+  // read it twice.
+  if (b.count && due < b.last_due) b.unsorted = true;
+  b.last_due = due;
+  // Written in place, field by field: the entry is never copied whole.
+  Entry& e = append(b);
+  e.due = due;
+  e.target = target;
+  e.op = op;
+  e.arg = arg;
+  e.kind = kind;
+  e.cancelled = cancelled;
   ++wheel_count_;
+}
+
+void Scheduler::push_entry(const Entry& e) {
+  push_entry(e.due, e.target, e.op, e.arg, e.kind, e.cancelled);
 }
 
 void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op, Arg* arg) {
@@ -104,15 +131,19 @@ void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op
       arg_ref = static_cast<std::uint32_t>(args_.size());
     }
   }
-  push_entry(Entry{clock_.time() + std::max(delay, 0.0), target, op, arg_ref, kind, false});
+  push_entry(clock_.time() + std::max(delay, 0.0), target, op, arg_ref, kind, false);
 }
 
 void Scheduler::push_routine(double due, std::uint32_t slot) {
-  push_entry(Entry{due, Handle{slot, slots_[slot].generation}, nullptr, 0, Kind::Resume, false});
+  push_entry(due, Handle{slot, slots_[slot].generation}, nullptr, 0, Kind::Resume, false);
 }
 
 void Scheduler::schedule_call(Component& owner, const Operation& op, Arg&& arg, double delay) {
   push(delay, Kind::Call, owner.handle(), &op, &arg);
+}
+
+void Scheduler::schedule_call(Component& owner, const Operation& op, double delay) {
+  push_entry(clock_.time() + std::max(delay, 0.0), owner.handle(), &op, 0, Kind::Call, false);
 }
 
 void Scheduler::schedule_removal(Handle object, double delay) {
@@ -138,7 +169,7 @@ void Scheduler::take_bucket(std::int64_t tick, double limit) {
   wheel_count_ -= taken.count;
   // Entries mostly arrive in order (the same delay from the same moment)
   // and are all due, so the bucket's chunks join the run as they are.
-  if (taken.unsorted || chunks_[taken.tail].entries[chunks_[taken.tail].count - 1].due > limit) {
+  if (taken.unsorted || taken.last_due > limit) {
     take_sorted(taken, limit);
     return;
   }
@@ -147,6 +178,7 @@ void Scheduler::take_bucket(std::int64_t tick, double limit) {
   else
     run_.head = taken.head;
   run_.tail = taken.tail;
+  run_.tail_count = taken.tail_count;
   run_.count += taken.count;
 }
 
@@ -164,7 +196,7 @@ void Scheduler::take_sorted(Bucket taken, double limit) {
   // What is due joins the run; the rest goes back, in order.
   for (const Sorting& s : sorting_) {
     if (s.e.due <= limit)
-      append(run_, s.e);
+      append(run_) = s.e;
     else
       push_entry(s.e);
   }
@@ -260,7 +292,7 @@ void Scheduler::free_slot(std::uint32_t slot) {
   --live_routines_;
 }
 
-void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
+inline void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
   RoutineSlot* s = &slots_[slot];
   if (s->generation != generation || !s->handle) return;
   const Routine::Handle h = s->handle;
@@ -272,11 +304,15 @@ void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
   if (s->generation == generation && (h.done() || s->stop_requested)) free_slot(slot);
 }
 
+void Scheduler::wait_seconds(std::uint32_t slot, double seconds) {
+  push_routine(clock_.time() + std::max(seconds, 0.0), slot);
+}
+
+void SecondsWait::await_suspend(Routine::Handle h) const {
+  h.promise().scheduler->wait_seconds(h.promise().slot, seconds);
+}
+
 void Scheduler::wait(std::uint32_t slot, WaitAwaiter& how) {
-  if (how.kind == WaitKind::ScaledSeconds) {
-    push_routine(clock_.time() + std::max(how.seconds, 0.0), slot);
-    return;
-  }
   RoutineInfo& info = info_[slot];
   info.wait_kind = how.kind;
   switch (how.kind) {
@@ -287,7 +323,6 @@ void Scheduler::wait(std::uint32_t slot, WaitAwaiter& how) {
       info.condition = std::move(how.condition);
       break;
     case WaitKind::NextFrame:
-    case WaitKind::ScaledSeconds:
       break;
   }
   info.wait_frame = clock_.frame_count();
@@ -315,7 +350,7 @@ void Scheduler::stop_routines(Component& owner) {
   // come up (their generation no longer matches).
 }
 
-void Scheduler::run_entry(const Entry& e) {
+[[gnu::always_inline]] inline void Scheduler::run_entry(const Entry& e) {
   switch (e.kind) {
     case Kind::Resume:
       resume(e.target.index, e.target.generation);
@@ -340,6 +375,17 @@ void Scheduler::run_entry(const Entry& e) {
   }
 }
 
+[[gnu::always_inline]] inline void Scheduler::prefetch_target(const Entry& e) const {
+  // Only a hint: a target gone meanwhile is read as nothing when it runs.
+  const void* at = nullptr;
+  if (e.kind == Kind::Resume) {
+    if (e.target.index < slots_.size()) at = slots_[e.target.index].handle.address();
+  } else if (e.kind == Kind::Call) {
+    at = HandleTable::instance().peek(e.target.index);
+  }
+  __builtin_prefetch(at);
+}
+
 void Scheduler::run_due() {
   assert(!running_);
   // Conditions checked below may cancel calls already taken for this run.
@@ -357,13 +403,13 @@ void Scheduler::run_due() {
       const std::int64_t next =
           overflow_.empty() ? last : std::min(last, tick_of(overflow_.front().e.due));
       if (next > cursor_) {
-        cursor_ = next;
+        move_cursor(next);
         take_from_overflow();
         continue;
       }
     }
     take_bucket(cursor_, limit);
-    ++cursor_;
+    move_cursor(cursor_ + 1);
     take_from_overflow();
   }
   take_bucket(cursor_, limit);
@@ -389,14 +435,12 @@ void Scheduler::run_due() {
         case WaitKind::NextFrame:
           ends = true;
           break;
-        case WaitKind::ScaledSeconds:
-          break;
       }
     }
     if (ends) {
       s.untimed_wait = false;
       info.condition = nullptr;
-      append(run_, Entry{now, Handle{u.slot, u.generation}, nullptr, 0, Kind::Resume, false});
+      append(run_) = Entry{now, Handle{u.slot, u.generation}, nullptr, 0, Kind::Resume, false};
       untimed_[i] = untimed_.back();
       untimed_.pop_back();
     } else {
@@ -408,10 +452,14 @@ void Scheduler::run_due() {
   // due.
   // Run where they lie, by index: what runs may schedule more, growing
   // chunks_ (never these chunks, which belong to no bucket now).
+  // Each entry asks for the memory that the one kReadAhead places further on
+  // in its chunk will touch (the component or the routine's frame), so that
+  // with many calls in a frame the reads overlap instead of waiting in turn.
   for (std::uint32_t c = run_.head; c; c = chunks_[c].next) {
     run_chunk_ = c;
     for (std::uint32_t i = 0; i < chunks_[c].count; ++i) {
       run_next_ = i + 1;
+      if (i + kReadAhead < chunks_[c].count) prefetch_target(chunks_[c].entries[i + kReadAhead]);
       const Entry e = chunks_[c].entries[i];
       run_entry(e);
     }

@@ -31,7 +31,8 @@ class Scheduler {
   // Runs `op` on `owner` after `delay` seconds of scaled time, unless the
   // owner is removed first.
   void schedule_call(Component& owner, const Operation& op, Arg&& arg, double delay);
-  void cancel_calls(Handle owner, std::string_view name);  // empty name: all
+  void schedule_call(Component& owner, const Operation& op, double delay);  // no argument
+  void cancel_calls(Handle owner, std::string_view name);                   // empty name: all
   bool has_call(Handle owner, std::string_view name) const;
   std::size_t pending_call_count() const;
 
@@ -48,6 +49,7 @@ class Scheduler {
 
   // Used by the wait awaiters.
   void wait(std::uint32_t slot, WaitAwaiter& how);
+  void wait_seconds(std::uint32_t slot, double seconds);
 
  private:
   enum class Kind : std::uint8_t { Call, Removal, Resume };
@@ -92,7 +94,7 @@ class Scheduler {
   };
   struct RoutineInfo {
     Handle owner;
-    WaitKind wait_kind = WaitKind::NextFrame;
+    WaitKind wait_kind = WaitKind::NextFrame;  // of an untimed wait
     std::uint64_t wait_frame = 0;
     double real_due = 0;
     std::function<bool()> condition;
@@ -123,20 +125,28 @@ class Scheduler {
     std::uint32_t next = 0;  // chunk index, 0 for none
   };
   // A list of chunks: a bucket of the wheel, or the run of this frame.
+  // Pushing reads only the bucket, not its last chunk.
   struct Bucket {
+    double last_due = 0;               // of the entry pushed last (wheel buckets)
     std::uint32_t head = 0, tail = 0;  // chunk indices, 0 for none
     std::uint32_t count = 0;           // entries in the list
+    std::uint32_t tail_count = 0;      // entries in the tail chunk
     bool unsorted = false;             // an entry came in due before one pushed earlier
   };
   static std::int64_t tick_of(double due);
-  void append(Bucket& list, const Entry& e);
+  Entry& append(Bucket& list);  // a new last entry of `list`, to fill in
+  Chunk& new_tail(Bucket& list);
   void free_list(Bucket& list);
+  void push_entry(double due, Handle target, const Operation* op, std::uint32_t arg, Kind kind,
+                  bool cancelled);
   void push_entry(const Entry& e);
   void take_bucket(std::int64_t tick, double limit);
   void take_sorted(Bucket taken, double limit);
   void take_from_overflow();
   void push(double delay, Kind kind, Handle target, const Operation* op, Arg* arg);
   void run_entry(const Entry& e);
+  static constexpr int kReadAhead = 8;
+  void prefetch_target(const Entry& e) const;
   void push_routine(double due, std::uint32_t slot);
   void resume(std::uint32_t slot, std::uint32_t generation);
   void free_slot(std::uint32_t slot);
@@ -149,6 +159,13 @@ class Scheduler {
   std::vector<Chunk> chunks_;      // chunk 0 is never used
   std::uint32_t free_chunks_ = 0;  // list of unused chunks through `next`
   std::int64_t cursor_ = 0;        // first tick the wheel holds
+  // The bucket of the last due time pushed, while the cursor stays.
+  double same_due_ = 0;
+  Bucket* same_bucket_ = nullptr;
+  void move_cursor(std::int64_t to) {
+    cursor_ = to;
+    same_bucket_ = nullptr;
+  }
   std::size_t wheel_count_ = 0;    // entries in the wheel
   std::vector<Waiting> overflow_;  // min-heap on (due, seq), beyond the wheel
   std::vector<Arg> args_;          // arguments of pending calls

@@ -37,6 +37,32 @@ class Recorder : public Component {
 };
 ENGINE_REGISTER_COMPONENT(Recorder);
 
+// Operation names that agree in their first eight bytes.
+class LongNames : public Component {
+ public:
+  void A() {}
+  void B() {}
+  static void describe(ClassBuilder<LongNames>& c) {
+    c.op("PingAfterA", &LongNames::A);
+    c.op("PingAfterB", &LongNames::B);
+    c.op("PingAfte", &LongNames::A);
+    c.op("Ping", &LongNames::B);
+  }
+};
+ENGINE_REGISTER_COMPONENT_AS(LongNames, "TestLongNames");
+
+TEST(OperationLookupTest, NamesAreFoundWholeWhateverTheyShare) {
+  const ComponentClass* cls = Registry::instance().find("TestLongNames");
+  ASSERT_NE(cls, nullptr);
+  for (const char* name : {"PingAfterA", "PingAfterB", "PingAfte", "Ping"}) {
+    const Operation* op = cls->find_operation(name);
+    ASSERT_NE(op, nullptr) << name;
+    EXPECT_EQ(op->name, name);
+  }
+  for (const char* name : {"PingAfterC", "PingAfterAB", "PingAft", "Pin", "", "pingAfterA"})
+    EXPECT_EQ(cls->find_operation(name), nullptr) << name;
+}
+
 class LifecycleTest : public testing::EngineTest {
  protected:
   LifecycleTest() { journal().clear(); }

@@ -153,6 +153,22 @@ TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {
   EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
 }
 
+// A cancelled call stays cancelled while it waits: when it moves from beyond
+// the wheel into it, and when its bucket is sorted and put back in part.
+TEST_F(ClockTest, CancelledCallsStayCancelledWhileTheyWait) {
+  Ticker& t = ticker();
+  t.invoke("B", 20.0f);    // beyond the wheel's reach
+  t.invoke("B", 0.253f);   // one bucket of 1/256 s, out of order...
+  t.invoke("A", 0.2505f);  // ...with these
+  t.invoke("B", 0.2502f);
+  t.cancel_invoke("B");
+  engine().run_frames(2, 0.125f);  // now 0.25: the bucket is due in part
+  engine().run_seconds(21, 0.125f);
+  ASSERT_EQ(t.calls.size(), 1u);
+  EXPECT_EQ(t.calls[0].first, "A");
+  EXPECT_EQ(engine().scheduler().pending_call_count(), 0u);
+}
+
 TEST_F(ClockTest, RemovedOwnerDropsItsCalls) {
   Ticker& t = ticker();
   t.invoke("A", 0.1f);
