@@ -101,6 +101,27 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The floor under both: the same work on plain structs as large as a
+// spinner's block, laid side by side, with no engine and no list of
+// pointers. How its cost per item grows from 1k to 100k is what the caches
+// and memory of the machine allow for objects of that size.
+void BM_PackedCounters(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  struct alignas(16) Counter {
+    int ticks = 0;
+    char rest[sizeof(Spinner) - sizeof(int)] = {};
+  };
+  std::vector<Counter> counters(static_cast<std::size_t>(count));
+  for (auto _ : state) {
+    for (Counter& c : counters) ++c.ticks;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_component"] = per_item(state, count);
+  state.counters["bytes_per_component"] = sizeof(Counter);
+}
+BENCHMARK(BM_PackedCounters)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // Delayed calls by name, as many as the argument, scheduled and run in one
 // frame.
 void BM_DelayedCalls(benchmark::State& state) {
