@@ -69,12 +69,22 @@ struct Field {
 // names of the same length and key are equal when they are no longer than
 // eight bytes.
 inline std::uint64_t name_key(std::string_view name) {
+  // Read in at most two loads that may overlap, never past the name's end.
+  const char* p = name.data();
+  const std::size_t n = name.size();
   std::uint64_t key = 0;
-  if (name.size() >= 8) {
-    std::memcpy(&key, name.data(), 8);
-  } else {
-    for (std::size_t i = 0; i < name.size(); ++i)
-      key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  if (n >= 8) {
+    std::memcpy(&key, p, 8);
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    key = first | (std::uint64_t{last} << (8 * (n - 4)));
+  } else if (n > 0) {
+    auto byte = [&](std::size_t i) {
+      return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    };
+    key = byte(0) | byte(n / 2) | byte(n - 1);
   }
   return key;
 }

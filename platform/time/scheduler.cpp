@@ -292,7 +292,7 @@ void Scheduler::free_slot(std::uint32_t slot) {
   --live_routines_;
 }
 
-inline void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
+void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
   RoutineSlot* s = &slots_[slot];
   if (s->generation != generation || !s->handle) return;
   const Routine::Handle h = s->handle;

@@ -47,6 +47,7 @@ class LongNames : public Component {
     c.op("PingAfterB", &LongNames::B);
     c.op("PingAfte", &LongNames::A);
     c.op("Ping", &LongNames::B);
+    c.op("Abc", &LongNames::A);
   }
 };
 ENGINE_REGISTER_COMPONENT_AS(LongNames, "TestLongNames");
@@ -54,12 +55,13 @@ ENGINE_REGISTER_COMPONENT_AS(LongNames, "TestLongNames");
 TEST(OperationLookupTest, NamesAreFoundWholeWhateverTheyShare) {
   const ComponentClass* cls = Registry::instance().find("TestLongNames");
   ASSERT_NE(cls, nullptr);
-  for (const char* name : {"PingAfterA", "PingAfterB", "PingAfte", "Ping"}) {
+  for (const char* name : {"PingAfterA", "PingAfterB", "PingAfte", "Ping", "Abc"}) {
     const Operation* op = cls->find_operation(name);
     ASSERT_NE(op, nullptr) << name;
     EXPECT_EQ(op->name, name);
   }
-  for (const char* name : {"PingAfterC", "PingAfterAB", "PingAft", "Pin", "", "pingAfterA"})
+  for (const char* name : {"PingAfterC", "PingAfterAB", "PingAft", "PingAfteX", "Pong", "Pin",
+                           "Abd", "Aac", "", "pingAfterA"})
     EXPECT_EQ(cls->find_operation(name), nullptr) << name;
 }
 
