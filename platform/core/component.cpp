@@ -33,6 +33,10 @@ Engine& Component::engine() const {
   return *engine_;
 }
 
+const CallbackRun* Component::runs() const {
+  return class_ && !virtual_runs_ ? class_->runs : VirtualCallbackRunner::runs;
+}
+
 std::string_view Component::type_name() const {
   return class_ ? std::string_view(class_->name) : std::string_view("Component");
 }
@@ -91,7 +95,7 @@ void Component::start_routine(Routine routine) {
 }
 
 void Component::stop_all_routines() {
-  if (routine_count_ > 0) engine().scheduler().stop_routines(*this);
+  if (first_routine_) engine().scheduler().stop_routines(*this);
 }
 
 }  // namespace engine

@@ -127,22 +127,28 @@ class Component : public Object {
   friend struct CallbackRunner;
   friend struct VirtualCallbackRunner;
 
+  // Laid out so that a component with a few fields of its own fills one
+  // cache line (the per-frame walk and delayed calls read many of them):
+  // what can be found from the class is not kept here, and the flags are
+  // bits.
   GameObject* owner_ = nullptr;
   // The owner's engine, kept at first use: reaching it through the object
   // costs a read of the object's memory at every delayed call.
   mutable Engine* engine_ = nullptr;
   const ComponentClass* class_ = nullptr;
-  // The runners of the per-frame, fixed-step and after-update lists.
-  const CallbackRun* runs_ = nullptr;
-  std::uint32_t callbacks_ = 0;
-  bool enabled_ = true;
-  bool created_ = false;
-  bool started_ = false;
-  bool live_ = false;
-  bool removed_ = false;
   std::int32_t list_index_[3] = {-1, -1, -1};
-  std::uint32_t routine_count_ = 0;
   std::uint32_t first_routine_ = 0;  // scheduler slot of the newest routine, 0 for none
+  std::uint8_t callbacks_ = 0;       // CallbackBits
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;
+  bool removed_ : 1 = false;
+  // The lists call this component through its virtual callbacks, not its
+  // class's runners: its class is not registered, or is not its own type.
+  bool virtual_runs_ : 1 = false;
+  // The runners of the per-frame, fixed-step and after-update lists.
+  const CallbackRun* runs() const;
 };
 
 template <class T>

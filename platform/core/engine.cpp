@@ -141,7 +141,7 @@ void Engine::walk(int list) {
       Component* c = l.entries[i];
       if (!c) continue;
       c->list_index_[list] = static_cast<std::int32_t>(out);
-      l.extend_runs(c->runs_[list], out);
+      l.extend_runs(c->runs()[list], out);
       l.entries[out++] = c;
     }
     l.entries.resize(out);
@@ -199,7 +199,7 @@ void Engine::add_to_lists(Component& c) {
   for (int l = 0; l < 3; ++l) {
     if (!(c.callbacks_ & kListBits[l]) || c.list_index_[l] >= 0) continue;
     c.list_index_[l] = static_cast<std::int32_t>(lists_[l].entries.size());
-    lists_[l].append(c, c.runs_[l]);
+    lists_[l].append(c, c.runs()[l]);
   }
 }
 

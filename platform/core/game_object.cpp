@@ -113,14 +113,14 @@ Component* GameObject::get_component(std::string_view type_name) const {
 }
 
 Component* GameObject::attach_component(std::unique_ptr<Component> component,
-                                        const ComponentClass* cls, std::uint32_t callbacks,
-                                        const CallbackRun* runs) {
+                                        const ComponentClass* cls, std::uint32_t callbacks) {
   Component* c = component.get();
   c->owner_ = this;
   c->class_ = cls;
-  c->callbacks_ = callbacks;
-  if (!runs && cls && cls->type == typeid(*c)) runs = cls->runs;
-  c->runs_ = runs ? runs : VirtualCallbackRunner::runs;
+  static_assert(kCallRootMotion <= 0xff, "callback bits fit a byte");
+  c->callbacks_ = static_cast<std::uint8_t>(callbacks);
+  // Only the runners of the component's own class call it directly.
+  c->virtual_runs_ = !cls || cls->type != typeid(*c);
   components_.push_back(std::move(component));
   if (in_world_ && active_in_hierarchy_) {
     c->created_ = true;

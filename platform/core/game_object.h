@@ -91,10 +91,10 @@ class GameObject : public Object {
   const Json* template_definition() const { return template_definition_; }
 
   // Used by the registry and the loader to attach a component of a class
-  // known only at run time. `runs` are the callback runners of the
-  // component's exact class (CallbackRunner); null takes the class's own.
+  // known only at run time. A component of a registered class is called
+  // through its class's runners, any other through its virtual callbacks.
   Component* attach_component(std::unique_ptr<Component> component, const ComponentClass* cls,
-                              std::uint32_t callbacks, const CallbackRun* runs = nullptr);
+                              std::uint32_t callbacks);
 
  private:
   friend class Engine;
@@ -138,7 +138,7 @@ template <class T>
 T* GameObject::add_component() {
   static_assert(std::is_base_of_v<Component, T>);
   return static_cast<T*>(attach_component(std::make_unique<T>(), find_class_of_type(typeid(T)),
-                                          callback_bits_of<T>(), CallbackRunner<T>::runs));
+                                          callback_bits_of<T>()));
 }
 
 template <class T>

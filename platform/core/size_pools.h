@@ -31,7 +31,7 @@ inline constexpr bool kPoolBlocks = true;
 template <std::size_t Step, std::size_t Largest, std::size_t Chunk>
 class SizePools {
   static_assert(Step >= sizeof(void*) && Step % alignof(std::max_align_t) == 0);
-  static_assert(Largest % Step == 0 && Chunk >= Largest + Step);
+  static_assert(Largest % Step == 0 && Chunk % Step == 0 && Chunk >= Largest + Step);
 
  public:
   SizePools() = default;
@@ -39,8 +39,8 @@ class SizePools {
   SizePools& operator=(const SizePools&) = delete;
   ~SizePools() {
     while (chunks_) {
-      char* before = *reinterpret_cast<char**>(chunks_);
-      ::operator delete (chunks_, std::align_val_t{Step});
+      char* before = *link_of(chunks_);
+      ::operator delete (chunks_, std::align_val_t{kChunkAlign});
       chunks_ = before;
     }
   }
@@ -75,13 +75,14 @@ class SizePools {
     // Compared as a size: an empty pool has no chunk to offset from. The
     // rest of an old chunk is too small to matter.
     if (static_cast<std::size_t>(p.end - p.next) < block) {
-      auto* chunk = static_cast<char*>(::operator new (Chunk, std::align_val_t{Step}));
-      // The chunk's first step links it to the chunk before, so that a pool
-      // that is destroyed can give its memory back.
-      *reinterpret_cast<char**>(chunk) = chunks_;
+      auto* chunk = static_cast<char*>(::operator new (Chunk, std::align_val_t{kChunkAlign}));
+      // The chunk's last step links it to the chunk before, so that a pool
+      // that is destroyed can give its memory back. Blocks start at the
+      // chunk's start, on a cache line: blocks of 64 bytes each fill one.
+      *link_of(chunk) = chunks_;
       chunks_ = chunk;
-      p.next = chunk + Step;
-      p.end = chunk + Chunk;
+      p.next = chunk;
+      p.end = chunk + Chunk - Step;
     }
     void* out = p.next;
     p.next += block;
@@ -105,6 +106,8 @@ class SizePools {
     char* next = nullptr;
     char* end = nullptr;
   };
+  static constexpr std::size_t kChunkAlign = Step > 64 ? Step : 64;
+  static char** link_of(char* chunk) { return reinterpret_cast<char**>(chunk + Chunk - Step); }
   static SizePools& shared() {
     static SizePools* pools = new SizePools();
     return *pools;

@@ -91,13 +91,13 @@ void TemplatePool::reset_object(GameObject& o) {
   for (auto& c : o.components_) {
     Component* comp = c.get();
     const ComponentClass* cls = comp->class_;
-    const std::uint32_t callbacks = comp->callbacks_;
-    const CallbackRun* runs = comp->runs_;
+    const std::uint8_t callbacks = comp->callbacks_;
+    const bool virtual_runs = comp->virtual_runs_;
     cls->remake(comp);
     comp->owner_ = &o;
     comp->class_ = cls;
     comp->callbacks_ = callbacks;
-    comp->runs_ = runs;
+    comp->virtual_runs_ = virtual_runs;
   }
   o.active_in_hierarchy_ = false;
   o.in_world_ = false;

@@ -261,7 +261,6 @@ void Scheduler::start(Component& owner, Routine routine) {
   owner.first_routine_ = slot;
   h.promise().scheduler = this;
   h.promise().slot = slot;
-  ++owner.routine_count_;
   ++live_routines_;
   resume(slot, slots_[slot].generation);
 }
@@ -270,7 +269,6 @@ void Scheduler::free_slot(std::uint32_t slot) {
   RoutineSlot& s = slots_[slot];
   RoutineInfo& info = info_[slot];
   if (auto* owner = static_cast<Component*>(HandleTable::instance().get(info.owner))) {
-    if (owner->routine_count_ > 0) --owner->routine_count_;
     if (info.owner_prev) {
       info_[info.owner_prev].owner_next = info.owner_next;
     } else if (owner->first_routine_ == slot) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/size_pools.h"
 
@@ -32,6 +33,24 @@ TEST(SizePoolsTest, HandsOutInAddressOrderAndTakesBackLastFirst) {
   for (int i = 1; i < 8; ++i) EXPECT_NE(blocks[i], blocks[i - 1]);
   EXPECT_NE(blocks[0], a);
   EXPECT_NE(blocks[0], b);
+}
+
+// Blocks of a cache line's size each fill one line, and filling every block
+// of a chunk leaves the chunk's link to the one before intact (the pool
+// walks those links when it goes).
+TEST(SizePoolsTest, LineSizedBlocksLieOnLinesAndLeaveTheChunkLinks) {
+  SizePools<16, 64, 256> pools;
+  auto at = [](void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  void* blocks[7];
+  for (void*& p : blocks) {
+    p = pools.take(64);
+    EXPECT_EQ(at(p) % 64, 0u);
+    std::memset(p, 0xab, 64);
+  }
+  // 256 bytes less the link hold three blocks of 64.
+  EXPECT_EQ(at(blocks[1]), at(blocks[0]) + 64);
+  EXPECT_EQ(at(blocks[2]), at(blocks[1]) + 64);
+  EXPECT_NE(at(blocks[3]), at(blocks[2]) + 64);
 }
 
 }  // namespace
