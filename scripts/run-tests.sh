@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer + UBSan and runs every
-# test through ctest.
+# test through ctest; then once more without the sanitizers, since only that
+# build hands out components and routine frames from the block pools, as the
+# game does when it is played.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)"
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$(nproc)"
+ctest --preset debug -j "$(nproc)"
