@@ -28,10 +28,6 @@ Component::~Component() = default;
 Transform& Component::transform() const {
   return owner_->transform();
 }
-Engine& Component::engine() const {
-  if (!engine_) engine_ = &owner_->engine();
-  return *engine_;
-}
 
 const CallbackRun* Component::runs() const {
   return class_ && !virtual_runs_ ? class_->runs : VirtualCallbackRunner::runs;

@@ -72,7 +72,7 @@ class Component : public Object {
 
   GameObject& game_object() const { return *owner_; }
   Transform& transform() const;
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
@@ -132,9 +132,9 @@ class Component : public Object {
   // what can be found from the class is not kept here, and the flags are
   // bits.
   GameObject* owner_ = nullptr;
-  // The owner's engine, kept at first use: reaching it through the object
+  // The owner's engine, set with the owner: reaching it through the object
   // costs a read of the object's memory at every delayed call.
-  mutable Engine* engine_ = nullptr;
+  Engine* engine_ = nullptr;
   const ComponentClass* class_ = nullptr;
   std::int32_t list_index_[3] = {-1, -1, -1};
   std::uint32_t first_routine_ = 0;  // scheduler slot of the newest routine, 0 for none

@@ -116,6 +116,7 @@ Component* GameObject::attach_component(std::unique_ptr<Component> component,
                                         const ComponentClass* cls, std::uint32_t callbacks) {
   Component* c = component.get();
   c->owner_ = this;
+  c->engine_ = &engine_;
   c->class_ = cls;
   static_assert(kCallRootMotion <= 0xff, "callback bits fit a byte");
   c->callbacks_ = static_cast<std::uint8_t>(callbacks);

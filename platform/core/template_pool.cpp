@@ -95,6 +95,7 @@ void TemplatePool::reset_object(GameObject& o) {
     const bool virtual_runs = comp->virtual_runs_;
     cls->remake(comp);
     comp->owner_ = &o;
+    comp->engine_ = &o.engine();
     comp->class_ = cls;
     comp->callbacks_ = callbacks;
     comp->virtual_runs_ = virtual_runs;

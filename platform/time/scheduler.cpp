@@ -72,6 +72,10 @@ Scheduler::Chunk& Scheduler::new_tail(Bucket& list) {
   return tail.entries[i];
 }
 
+double Scheduler::due_after(double delay) const {
+  return clock_.time() + std::max(delay, 0.0);
+}
+
 void Scheduler::free_list(Bucket& list) {
   // The chunks keep their contents; append resets a chunk when it takes it.
   if (list.tail) {
@@ -131,7 +135,7 @@ void Scheduler::push(double delay, Kind kind, Handle target, const Operation* op
       arg_ref = static_cast<std::uint32_t>(args_.size());
     }
   }
-  push_entry(clock_.time() + std::max(delay, 0.0), target, op, arg_ref, kind, false);
+  push_entry(due_after(delay), target, op, arg_ref, kind, false);
 }
 
 void Scheduler::push_routine(double due, std::uint32_t slot) {
@@ -143,7 +147,7 @@ void Scheduler::schedule_call(Component& owner, const Operation& op, Arg&& arg, 
 }
 
 void Scheduler::schedule_call(Component& owner, const Operation& op, double delay) {
-  push_entry(clock_.time() + std::max(delay, 0.0), owner.handle(), &op, 0, Kind::Call, false);
+  push_entry(due_after(delay), owner.handle(), &op, 0, Kind::Call, false);
 }
 
 void Scheduler::schedule_removal(Handle object, double delay) {
@@ -303,7 +307,7 @@ void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
 }
 
 void Scheduler::wait_seconds(std::uint32_t slot, double seconds) {
-  push_routine(clock_.time() + std::max(seconds, 0.0), slot);
+  push_routine(due_after(seconds), slot);
 }
 
 void SecondsWait::await_suspend(Routine::Handle h) const {

@@ -134,7 +134,8 @@ class Scheduler {
     bool unsorted = false;             // an entry came in due before one pushed earlier
   };
   static std::int64_t tick_of(double due);
-  Entry& append(Bucket& list);  // a new last entry of `list`, to fill in
+  double due_after(double delay) const;  // now plus the delay, never in the past
+  Entry& append(Bucket& list);           // a new last entry of `list`, to fill in
   Chunk& new_tail(Bucket& list);
   void free_list(Bucket& list);
   void push_entry(double due, Handle target, const Operation* op, std::uint32_t arg, Kind kind,
