@@ -21,6 +21,9 @@
 //       sound device (the free run is silent without it).
 //       --screenshot runs N frames (default 30) of 1/60 s in the window,
 //       writes what the last one drew as a PNG and exits.
+//       --record FILE.json records the session (the window or a free run) as
+//       a runner script that replays it headless, with its state digests;
+//       --seed N seeds the game's random numbers (default 0x5eed).
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
 //       The scenario runner (see app/runner/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
@@ -36,10 +39,12 @@
 
 #include "app/progress_reporter.h"
 #include "app/runner/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
+#include "platform/math/random.h"
 #include "platform/render/window.h"
 #include "platform/ui/settings_panel.h"
 
@@ -55,7 +60,7 @@ int usage() {
       << "usage: mission_game [--windowed|--headless] [--sound|--silent] [--scene NAME]\n"
          "                    [--assets DIR] [--data-dir DIR] [--demo SCRIPT.json] [--paced]\n"
          "                    [--free-run] [--seconds N] [--dt S]\n"
-         "                    [--screenshot FILE.png --frames N]\n"
+         "                    [--screenshot FILE.png --frames N] [--record FILE.json] [--seed N]\n"
          "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
          "                    [--data-dir DIR]\n"
          "       mission_game run-script --list\n"
@@ -135,9 +140,19 @@ void print_tree(const engine::GameObject& o, int depth) {
   for (const engine::GameObject* c : o.children()) print_tree(*c, depth + 1);
 }
 
+// How a played session starts: the seed of its random numbers, and the file
+// its recording goes to (--record).
+struct SessionStart {
+  std::uint64_t seed = engine::RandomGenerator::kDefaultSeed;
+  std::optional<std::filesystem::path> record;
+};
+
 // Plays in the window until it is closed, or for `frames` frames of 1/60 s
 // when a screenshot is asked for.
+// The start scene loads once the window has given the screen its size, so
+// that a recording starts from the screen the scene first saw.
 int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
+                  const std::string& start, SessionStart session,
                   const std::optional<std::filesystem::path>& screenshot, int frames) {
   engine::Window window(game);
   engine::WindowOptions options;
@@ -146,10 +161,14 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
     std::cerr << "mission_game: " << error << '\n';
     return 1;
   }
+  app::SessionRecorder recorder(game, session.record);
+  recorder.start(session.seed, start, options.input_map);
+  if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
   if (screenshot) {
     for (int i = 0; i < frames; ++i) {
       window.pump_events();
       game.step(1.0f / 60);
+      recorder.frame_done();
       if (i + 1 < frames) window.present();
     }
     if (const std::string error = window.screenshot(*screenshot); !error.empty()) {
@@ -158,13 +177,19 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
     }
     std::cout << "wrote " << screenshot->string() << " after " << frames << " frames, scene \""
               << game.active_scene_name() << "\"\n";
-    return 0;
+  } else {
+    while (window.pump_events()) {
+      game.step(window.frame_seconds());
+      recorder.frame_done();
+      window.present();
+      window.wait_for_next_frame();
+    }
   }
-  while (window.pump_events()) {
-    game.step(window.frame_seconds());
-    window.present();
-    window.wait_for_next_frame();
+  if (const std::string error = recorder.finish(); !error.empty()) {
+    std::cerr << "mission_game: " << error << '\n';
+    return 1;
   }
+  if (session.record) std::cout << "recorded the session in " << session.record->string() << '\n';
   return 0;
 }
 
@@ -185,6 +210,7 @@ int main(int argc, char** argv) {
   enum class Mode { Auto, Windowed, Headless } mode = Mode::Auto;
   std::optional<std::filesystem::path> screenshot;
   int frames = 30;
+  SessionStart session;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -228,7 +254,16 @@ int main(int argc, char** argv) {
         screenshot = value();
       else if (a == "--frames")
         frames = std::stoi(value());
-      else if (a == "--help" || a == "-h")
+      else if (a == "--record")
+        session.record = value();
+      else if (a == "--seed") {
+        const std::string v = value();
+        std::size_t used = 0;
+        const unsigned long long seed = std::stoull(v, &used);
+        if (used != v.size() || v.front() == '-' || seed > (1ull << 53))
+          throw std::invalid_argument(v);
+        session.seed = seed;
+      } else if (a == "--help" || a == "-h")
         return usage(), 0;
       else {
         std::cerr << "mission_game: unknown option " << a << '\n';
@@ -255,6 +290,11 @@ int main(int argc, char** argv) {
   }
   if (demo && (mode == Mode::Windowed || screenshot)) {
     std::cerr << "mission_game: --demo plays headless\n";
+    return usage();
+  }
+  if (session.record && (demo || script)) {
+    std::cerr << "mission_game: --record records the window or a free run; a script is its own "
+                 "recording\n";
     return usage();
   }
   if (demo && free_run) {
@@ -299,8 +339,10 @@ int main(int argc, char** argv) {
   }
   const std::string start =
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
+  if (windowed) return play_windowed(game, assets, start, session, screenshot, frames);
+  app::SessionRecorder recorder(game, session.record);
+  recorder.start(session.seed, start);
   if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
-  if (windowed) return play_windowed(game, assets, screenshot, frames);
   if (mode == Mode::Auto)
     std::cout << "no window (" << no_display << "): playing the start scene headless\n";
   std::cout << "scene \"" << game.active_scene_name() << "\" (build index "
@@ -313,6 +355,7 @@ int main(int argc, char** argv) {
   while (game.clock().time() + 1e-6 < seconds) {
     const auto frame_start = std::chrono::steady_clock::now();
     game.step(dt);
+    recorder.frame_done();
     if (game.active_scene_name() != last_scene) {
       last_scene = game.active_scene_name();
       std::cout << "t=" << game.clock().time() << " s: scene \"" << last_scene << "\" loaded\n";
@@ -325,5 +368,10 @@ int main(int argc, char** argv) {
   std::cout << "ran " << game.clock().frame_count() << " frames: " << game.clock().time()
             << " s of game time in " << wall << " s, scene \"" << game.active_scene_name()
             << "\"\n";
+  if (const std::string error = recorder.finish(); !error.empty()) {
+    std::cerr << "mission_game: " << error << '\n';
+    return 1;
+  }
+  if (session.record) std::cout << "recorded the run in " << session.record->string() << '\n';
   return 0;
 }
