@@ -29,6 +29,11 @@
 //       store is a temporary folder of its own unless --data-dir names one.
 //   mission_game run-script --list
 //       Every step and printed value of the runner, with the keys it takes.
+//   mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR] [--out DIR]
+//       Plays level N (1 to 10) headless with random but legal inputs for M
+//       minutes of game time, restarting it whenever it ends, and stops at
+//       the first broken invariant with a recording that replays it
+//       (app/runner/monkey.h).
 
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +43,7 @@
 #include <thread>
 
 #include "app/progress_reporter.h"
+#include "app/runner/monkey.h"
 #include "app/runner/scenario_runner.h"
 #include "app/session_recorder.h"
 #include "platform/audio/audio.h"
@@ -64,6 +70,8 @@ int usage() {
          "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
          "                    [--data-dir DIR]\n"
          "       mission_game run-script --list\n"
+         "       mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR]\n"
+         "                    [--out DIR]\n"
          "Without a window the game plays its demonstration (level 1 under\n"
          "assets/demo/level1.json, or --demo SCRIPT.json) and prints the mission's\n"
          "progress; --free-run, --seconds, --dt or --scene play the start scene for\n"
@@ -195,7 +203,73 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
 
 }  // namespace
 
+// mission_game monkey ...: prints one line per play of the level and a
+// summary; exits 1 at a breach, naming the recording that replays it.
+int play_monkey(int argc, char** argv) {
+  app::MonkeyOptions options;
+  options.assets_dir = default_assets();
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) {
+      std::cerr << "mission_game: " << a << " needs a value\n";
+      return usage();
+    }
+    const std::string v = argv[++i];
+    try {
+      std::size_t used = 0;
+      if (a == "--level") {
+        options.level = std::stoi(v, &used);
+        if (options.level < 1 || options.level > 10) throw std::invalid_argument(v);
+      } else if (a == "--minutes") {
+        options.minutes = std::stod(v, &used);
+        if (!(options.minutes > 0 && options.minutes <= 100000)) throw std::invalid_argument(v);
+      } else if (a == "--seed") {
+        options.seed = std::stoull(v, &used);
+        if (v.front() == '-' || options.seed > (1ull << 53)) throw std::invalid_argument(v);
+      } else if (a == "--assets") {
+        options.assets_dir = v;
+        used = v.size();
+      } else if (a == "--out") {
+        options.out_dir = v;
+        used = v.size();
+      } else {
+        std::cerr << "mission_game: unknown option " << a << '\n';
+        return usage();
+      }
+      if (used != v.size()) throw std::invalid_argument(v);
+    } catch (const std::exception&) {
+      std::cerr << "mission_game: bad value for " << a << ": " << v
+                << " (--level 1 to 10, --minutes above 0, --seed a whole number)\n";
+      return usage();
+    }
+  }
+  engine::Log::set_echo(false);
+  std::cout << "monkey: level " << options.level << ", " << options.minutes
+            << " min of game time, seed " << options.seed << '\n';
+  app::MonkeyReport r;
+  try {
+    r = app::Monkey::run(options, std::cout);
+  } catch (const std::exception& e) {
+    std::cerr << "mission_game: monkey: " << e.what() << '\n';
+    return 1;
+  }
+  std::cout << "monkey: " << r.episodes << " plays (" << r.wins << " won, " << r.losses << " lost, "
+            << r.left << " left), " << r.frames << " frames, " << r.game_seconds
+            << " s of game time; live objects " << r.objects_first << " after the first restart, "
+            << r.objects_last << " after the last; resident memory " << r.rss_start_kb / 1024
+            << " MB at the start, " << r.rss_end_kb / 1024 << " MB at the end\n";
+  if (r.breach.empty()) {
+    std::cout << "monkey: every invariant held\n";
+    return 0;
+  }
+  std::cout << "monkey: BREACH: " << r.breach << '\n';
+  if (!r.recording.empty())
+    std::cout << "monkey: replay it with: mission_game run-script " << r.recording.string() << '\n';
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "monkey") == 0) return play_monkey(argc, argv);
   std::filesystem::path assets = default_assets();
   std::filesystem::path data_dir;
   std::optional<std::string> scene;

@@ -23,6 +23,18 @@ void InputRecorder::note(const InputEvent& event) {
   if (recording_) pending_.push_back(event);
 }
 
+void InputRecorder::note_step(Json step) {
+  if (!recording_) return;
+  flush_run();
+  if (!pending_.empty()) {
+    Json events = Json::array();
+    for (const InputEvent& e : pending_) events.push_back(input_event_json(e));
+    steps_.push_back(Json{{"events", std::move(events)}});
+    pending_.clear();
+  }
+  steps_.push_back(std::move(step));
+}
+
 void InputRecorder::flush_run() {
   if (run_frames_ == 0) return;
   steps_.push_back(Json{{"frames", run_frames_}, {"dt", run_dt_}});

@@ -42,6 +42,9 @@ class InputRecorder : public Subsystem {
   bool recording() const { return recording_; }
 
   void note(const InputEvent& event);
+  // A step of its own that a tool ran between frames (a host's answer set,
+  // a scene loaded), written where it fell among the frames.
+  void note_step(Json step);
   void input(Engine& engine) override;
   void render(Engine& engine) override;
 
