@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -192,6 +193,7 @@ class MonkeyRun {
   // The level ended (an end panel up for a while), or the player left it.
   bool level_over() {
     if (game_.active_scene_name() != "GamePlay") {
+      if (game_.clock().real_time() - last_button_at_ < 3) leaving_.insert(last_button_);
       ++report_.left;
       log_line("left for \"" + game_.active_scene_name() + "\"");
       return true;
@@ -221,6 +223,7 @@ class MonkeyRun {
 
   // Whether the interface's panel named by `field` of UIManager1 is up.
   bool panel_up(const char* field) {
+    if (!ui_) ui_ = find_component("UIManager1");  // the level was restarted
     engine::Component* ui = ui_.get();
     if (!ui) return false;
     const Json path = field_of(*ui, field);
@@ -291,10 +294,14 @@ class MonkeyRun {
     return out;
   }
 
+  // The level's own controls (sticks, aim, fire) weigh most; a panel's
+  // button that once ended a play (main menu, the arena) is pressed a tenth
+  // as often as the others, so that plays go on long enough to reach the
+  // level's fights.
   int weight(const Control& c) const {
     if (c.kind != Control::Kind::Button || c.object->get_component<engine::VirtualButton>())
-      return 8;
-    return 1;
+      return 80;
+    return leaving_.contains(c.object->path()) ? 1 : 10;
   }
 
   void send(engine::InputEvent::Kind kind, int pointer, Vec2 at) {
@@ -358,6 +365,8 @@ class MonkeyRun {
       g.at = c.rect.center();
       send(engine::InputEvent::Kind::PointerDown, pointer, g.at);
       if (c.kind == Control::Kind::Button) {
+        last_button_ = c.object->path();
+        last_button_at_ = game_.clock().real_time();
         // Mostly a tap; now and then a button held (fire, a pedal).
         g.frames_left = rng_.range(1, rng_.range(0, 4) == 0 ? 120 : 12);
       } else {
@@ -432,6 +441,10 @@ class MonkeyRun {
              std::to_string(static_cast<int>(now - stuck_since_)) + " s");
       return;
     }
+    if (!timer_) {
+      timer_ = find_component("Timer");
+      last_time_left_ = std::numeric_limits<double>::quiet_NaN();
+    }
     if (engine::Component* timer = timer_.get()) {
       const Json left = field_of(*timer, "timeLeft");
       if (left.is_number()) {
@@ -495,7 +508,10 @@ class MonkeyRun {
   double last_time_left_ = 0;
   float lowest_ground_ = 0;
   engine::Ref<engine::Component> timer_, ui_;
-  long rss_after_restarts_ = 0;  // the level's countdown and interface
+  std::string last_button_;  // the last button pressed, and when
+  double last_button_at_ = -100;
+  std::set<std::string> leaving_;  // buttons that ended a play
+  long rss_after_restarts_ = 0;    // the level's countdown and interface
 };
 
 }  // namespace
