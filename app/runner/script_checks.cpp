@@ -46,6 +46,7 @@ const KeyLists& step_options() {
                              {"events", {}},
                              {"input_map", {}},
                              {"digest", {"at", "final"}},
+                             {"screenshot", {}},
                              {"print", {}}};
   return k;
 }
