@@ -23,7 +23,9 @@
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/settings_panel.h"
@@ -63,11 +65,14 @@ class WindowTest : public ::testing::Test {
     std::filesystem::create_directories(kShots);
   }
 
-  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false) {
+  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false,
+            int width = 1280, int height = 720) {
     game_ = std::make_unique<Engine>(Engine::Options{assets, {}});
     window_ = std::make_unique<Window>(*game_);
     WindowOptions options;
     options.gles = gles;
+    options.width = width;
+    options.height = height;
     options.input_map = kSource / "assets/input/desktop.json";
     const std::string error = window_->open(options);
     ASSERT_EQ(error, "");
@@ -356,6 +361,69 @@ TEST_F(WindowTest, FocusLossPausesTheLevel) {
   frames(5);
   EXPECT_EQ(game_->clock().time_scale(), 0.0f);
   EXPECT_TRUE(pause->active_self());
+}
+
+// Every screen of the game in windows of the shapes phones and tablets
+// have: each drawn (not blank) at the window's size, with every touch
+// target wholly inside the picture and clear of the others.
+TEST_F(WindowTest, EveryScreenFitsEveryPhoneShape) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{2400, 1080}, Shape{2340, 1080}, Shape{1600, 720},
+                            Shape{1280, 720}, Shape{1024, 768}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    for (const std::string& scene : game_->build_list()) {
+      SCOPED_TRACE(scene + " at " + size);
+      ASSERT_EQ(game_->load_scene_now(scene), "");
+      const Picture p = frames(3);
+      ASSERT_EQ(p.width, shape.w);
+      ASSERT_EQ(p.height, shape.h);
+      save(p, "fit_" + scene + "_" + size);
+      EXPECT_LT(share_of_commonest_colour(p), 0.9) << "the screenshot is all one colour";
+      const LayoutReport layout = check_layout(*game_);
+      EXPECT_FALSE(layout.targets.empty());
+      for (const LayoutTarget* t : layout.cut()) ADD_FAILURE() << t->path << " is cut";
+      for (const auto& [a, b] : layout.overlaps) ADD_FAILURE() << a << " overlaps " << b;
+    }
+  }
+}
+
+// The back key (Escape on the desktop, a phone's back button) pauses a
+// level and closes the pause again, and goes back in the menus.
+TEST_F(WindowTest, TheBackKeyPausesALevelAndGoesBackInTheMenus) {
+  open(kSource / "assets", "GamePlay");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+  frames(5);
+  ASSERT_EQ(game_->clock().time_scale(), 1.0f);
+  GameObject* pause = game_->find_by_path("Canvas/PauseDialog");
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(2);
+  EXPECT_TRUE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 0.0f);
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.windowID = SDL_GetWindowID(window_->sdl_window());
+  back.key.state = SDL_PRESSED;
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  back.key.keysym.sym = SDLK_AC_BACK;
+  push(back);
+  frames(2);
+  EXPECT_FALSE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 1.0f);
+
+  ASSERT_EQ(game_->load_scene_now("LevelSelection"), "");
+  frames(2);
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  for (int i = 0; i < 120 && game_->active_scene_name() != "MainMenu"; ++i) frames(1);
+  EXPECT_EQ(game_->active_scene_name(), "MainMenu");
 }
 
 }  // namespace
