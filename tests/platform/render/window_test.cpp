@@ -294,7 +294,18 @@ TEST_F(WindowTest, PlayedThroughSdlEvents) {
   EXPECT_EQ(game_->settings().get(SettingsPanel::kInvertAim), 1);
   EXPECT_EQ(game_->find_by_path("Canvas/Settings/InvertAim/Label")->get_component<Text>()->text,
             "开");
-  save(frames(1), "RenderCity_settings");
+  // On looks unlike off: the button behind the label lights up green.
+  const Picture on = frames(1);
+  save(on, "RenderCity_settings");
+  {
+    const Rect r = game_->find_by_path("Canvas/Settings/InvertAim")
+                       ->get_component<RectTransform>()
+                       ->screen_rect();
+    const std::uint8_t* c =
+        on.at(static_cast<int>(r.min.x) + 3, on.height - 1 - (static_cast<int>(r.min.y) + 3));
+    EXPECT_GT(c[1], c[0] + 60) << "green over red";
+    EXPECT_GT(c[1], c[2] + 60) << "green over blue";
+  }
   const SDL_Point close = centre_of("Canvas/Settings/Close");
   mouse_button(true, close.x, close.y);
   mouse_button(false, close.x, close.y);
