@@ -437,5 +437,79 @@ TEST_F(WindowTest, TheBackKeyPausesALevelAndGoesBackInTheMenus) {
   EXPECT_EQ(game_->active_scene_name(), "MainMenu");
 }
 
+// The first fight (the shipped level 4) in the window at a phone's shape
+// and at 16:9: the red crosshair over a sentry, the hit marker the frame a
+// shot lands, the red edges and the arrow when he fires back, each checked in
+// the drawn pixels and kept as a picture.
+TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{2400, 1080}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    SCOPED_TRACE(size);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    game_->settings().set("CurrentLevel", 3);
+    ASSERT_EQ(game_->load_scene_now("GamePlay"), "");
+    auto step_until = [&](auto done, int limit) {
+      for (int i = 0; i < limit && !done(); ++i) {
+        window_->pump_events();
+        game_->step(0.05f);
+      }
+      return done();
+    };
+    auto active = [&](const char* path) {
+      return game_->find_by_path(path)->active_in_hierarchy();
+    };
+    auto pixel = [&](const Picture& p, const char* path) {
+      const Rect r = game_->find_by_path(path)->get_component<RectTransform>()->screen_rect();
+      return p.at(static_cast<int>(r.center().x), p.height - 1 - static_cast<int>(r.center().y));
+    };
+    frames(2);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+    ASSERT_TRUE(step_until([&] { return active("Canvas/PlayerControls/SelectGun"); }, 300));
+    VirtualInput& input = game_->service<VirtualInput>();
+    input.set_axis("Vertical1", 1);
+    ASSERT_TRUE(step_until([&] { return active("Canvas/ZoneDialog"); }, 600));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/ZoneDialog/Close"), "");
+    GameObject* objective = game_->find_by_path("GameController");
+    ASSERT_NE(objective, nullptr);
+    ASSERT_TRUE(step_until(
+        [&] { return !game_->find_by_path("Levels/Level3/MissionStart")->active_self(); }, 600));
+    input.set_axis("Vertical1", 0);
+    // A step left of the road puts the crosshair over the sentry ahead.
+    GameObject* soldier = game_->find_by_path("Player");
+    soldier->transform().set_position(soldier->transform().position() - Vec3(0.6f, 0, 0));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
+    frames(1);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
+    const Picture aimed = frames(6);
+    save(aimed, "fight_crosshair_" + size);
+    const std::uint8_t* c = pixel(aimed, "Canvas/PlayerControls/CrossHair/Up");
+    EXPECT_GT(c[0], 150) << "a red stroke over the sentry";
+    EXPECT_LT(c[1], 110);
+
+    ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+    Picture hit;
+    for (int i = 0; i < 300 && !active("Canvas/HUD/HitMarker"); ++i) hit = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/HitMarker"));
+    save(hit, "fight_hit_" + size);
+    const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker/DL");
+    EXPECT_GT(m[0] + m[1] + m[2], 600) << "a white mark of the hit marker";
+    WidgetDriver::release(*game_);
+
+    Picture hurt;
+    for (int i = 0; i < 1200 && !active("Canvas/HUD/DamageArrow"); ++i) hurt = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/DamageArrow"));
+    save(hurt, "fight_damage_" + size);
+    const std::uint8_t* a = pixel(hurt, "Canvas/HUD/DamageArrow");
+    EXPECT_GT(a[0], 150);
+    EXPECT_LT(a[1], 90);
+    const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette/Right");
+    EXPECT_GT(edge[0], edge[2] + 40) << "the right edge is tinted red";
+  }
+}
+
 }  // namespace
 }  // namespace engine
