@@ -76,6 +76,8 @@ void DamageFeedback::PlaceArrow(const Vec3& player, const Vec3& source) {
   const float angle = std::atan2(side, ahead);
   if (auto* rect = a->get_component<engine::RectTransform>())
     rect->set_anchored_position(engine::Vec2(std::sin(angle), std::cos(angle)) * arrowRadius);
+  // The wedge points up; turned to point out along the ring.
+  a->transform().set_local_euler_angles(engine::Vec3(0, 0, -angle * 57.29578f));
   a->set_active(true);
 }
 

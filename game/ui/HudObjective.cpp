@@ -130,4 +130,6 @@ void HudObjective::Place(const Vec3& where, float) {
   const float t = std::min(half.x / std::max(std::abs(dir.x), 1e-3f),
                            half.y / std::max(std::abs(dir.y), 1e-3f));
   rect->place_at_screen_point(mid + dir * t);
+  // The arrow points up; turned to point out towards the objective.
+  a->transform().set_local_euler_angles(Vec3(0, 0, std::atan2(-dir.x, dir.y) * 57.29578f));
 }

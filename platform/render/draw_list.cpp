@@ -123,6 +123,23 @@ struct Builder {
     out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
   }
 
+  // A solid quad turned by `radians` (counter-clockwise on the screen) about
+  // `pivot`.
+  void turned_quad(const Rect& r, const Vec2& pivot, float radians, const Vec4& color) {
+    if (r.size.x <= 0 || r.size.y <= 0 || color.w <= 0) return;
+    const float c = std::cos(radians), s = std::sin(radians);
+    auto turn = [&](Vec2 p) {
+      p -= pivot;
+      return pivot + Vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+    };
+    const Vec2 uv(0.5f / Font::kAtlasSize);
+    const float f = static_cast<float>(UiFill::Solid);
+    const Vec2 a = r.min, b = r.max();
+    const UiVertex v00{turn(a), uv, color, f}, v10{turn(Vec2(b.x, a.y)), uv, color, f};
+    const UiVertex v11{turn(b), uv, color, f}, v01{turn(Vec2(a.x, b.y)), uv, color, f};
+    out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
+  }
+
   void text(const Text& t, const Rect& r, float scale) {
     if (!font || t.text.empty()) return;
     const int px = std::clamp(static_cast<int>(std::lround(t.font_size * scale)), 1, 256);
@@ -175,7 +192,13 @@ struct Builder {
           c = dimmed(c);
         else if ((button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o))
           c = Vec4(Vec3(c) * 0.7f, c.w);
-        quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
+        // A widget turned about the screen's normal (an arrow pointing the
+        // way to something) turns about its pivot.
+        const float turn = o.transform().local_euler_angles().z;
+        if (std::abs(std::remainder(turn, 360.0f)) > 0.01f)
+          turned_quad(r, r.min + r.size * rt->pivot, glm::radians(turn), c);
+        else
+          quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
       if (slider) {
         // A slider taller than a bar (sized for a fingertip) shows its bar

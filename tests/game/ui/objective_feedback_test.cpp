@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,9 @@ TEST_F(ShippedObjectiveFeedback, TheWayToEachObjectiveShowsAndEachStepIsToasted)
   EXPECT_GE(arrow.min.x, 0);
   EXPECT_LE(arrow.max().x, screen.x);
   EXPECT_LT(arrow.center().y, screen.y * 0.25f) << "behind reads as down";
+  const float turned =
+      engine_->find_by_path("Canvas/HUD/EdgeArrow")->transform().local_euler_angles().z;
+  EXPECT_GT(std::abs(std::remainder(turned, 360.0f)), 135) << "and the arrow points down";
 
   // A purchase is toasted with what it cost.
   ASSERT_EQ(engine::WidgetDriver::click(*engine_, "Canvas/HUD/UpgradeGun"), "");

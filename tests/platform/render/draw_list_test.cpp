@@ -206,5 +206,24 @@ TEST_F(DrawListTest, OutlinedTextLiesOverADarkRim) {
   EXPECT_FLOAT_EQ(glyph.y - rim.y, 4);
 }
 
+// An arrow turned a quarter about the screen's normal is drawn turned about
+// its pivot: a wide bar becomes a tall one in the same place.
+TEST_F(DrawListTest, AWidgetTurnedAboutTheScreensNormalIsDrawnTurned) {
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "Arrow", "rotation": [0, 0, 90],
+      "components": [{"type": "RectTransform", "sizeDelta": [100, 20]},
+        {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Hud"), "");
+  const DrawList list = draw();
+  ASSERT_EQ(list.ui.size(), 6u);
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (const UiVertex& v : list.ui) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  EXPECT_NEAR(hi.x - lo.x, 20, 1e-3f);
+  EXPECT_NEAR(hi.y - lo.y, 100, 1e-3f);
+  EXPECT_NEAR((lo.x + hi.x) / 2, 640, 1e-3f);
+  EXPECT_NEAR((lo.y + hi.y) / 2, 360, 1e-3f);
+}
+
 }  // namespace
 }  // namespace engine
