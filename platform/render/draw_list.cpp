@@ -123,6 +123,23 @@ struct Builder {
     out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
   }
 
+  // A solid quad turned by `radians` (counter-clockwise on the screen) about
+  // `pivot`.
+  void turned_quad(const Rect& r, const Vec2& pivot, float radians, const Vec4& color) {
+    if (r.size.x <= 0 || r.size.y <= 0 || color.w <= 0) return;
+    const float c = std::cos(radians), s = std::sin(radians);
+    auto turn = [&](Vec2 p) {
+      p -= pivot;
+      return pivot + Vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+    };
+    const Vec2 uv(0.5f / Font::kAtlasSize);
+    const float f = static_cast<float>(UiFill::Solid);
+    const Vec2 a = r.min, b = r.max();
+    const UiVertex v00{turn(a), uv, color, f}, v10{turn(Vec2(b.x, a.y)), uv, color, f};
+    const UiVertex v11{turn(b), uv, color, f}, v01{turn(Vec2(a.x, b.y)), uv, color, f};
+    out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
+  }
+
   void text(const Text& t, const Rect& r, float scale) {
     if (!font || t.text.empty()) return;
     const int px = std::clamp(static_cast<int>(std::lround(t.font_size * scale)), 1, 256);
@@ -131,6 +148,19 @@ struct Builder {
       glyphs.clear();
       font->layout(t.text, px, r.min, r.size, glyphs);
     }
+    if (t.outline) {
+      // The rim: the glyphs in a dark colour, shifted to the eight
+      // neighbours at the rim's width, under the text itself.
+      const float w = std::max(1.0f, std::round(2 * scale));
+      const Vec4 rim(0.02f, 0.03f, 0.05f, 0.9f * t.color.w);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) glyph_quads(rim, Vec2(static_cast<float>(dx), static_cast<float>(dy)) * w);
+    }
+    glyph_quads(t.color, Vec2(0));
+  }
+
+  void glyph_quads(const Vec4& color, const Vec2& offset) {
     const float inv = 1.0f / Font::kAtlasSize;
     for (const PlacedGlyph& g : glyphs) {
       // Atlas rows run downwards from the top, screen y upwards.
@@ -138,7 +168,7 @@ struct Builder {
                              static_cast<float>(g.glyph->atlas_y) * inv);
       const Vec2 uv_size(static_cast<float>(g.glyph->width) * inv,
                          static_cast<float>(g.glyph->height) * inv);
-      quad(Rect{g.min, g.size}, t.color, UiFill::Text,
+      quad(Rect{g.min + offset, g.size}, color, UiFill::Text,
            Vec2(uv_top_left.x, uv_top_left.y + uv_size.y),
            Vec2(uv_top_left.x + uv_size.x, uv_top_left.y));
     }
@@ -162,27 +192,43 @@ struct Builder {
           c = dimmed(c);
         else if ((button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o))
           c = Vec4(Vec3(c) * 0.7f, c.w);
-        quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
+        // A widget turned about the screen's normal (an arrow pointing the
+        // way to something) turns about its pivot.
+        const float turn = o.transform().local_euler_angles().z;
+        if (std::abs(std::remainder(turn, 360.0f)) > 0.01f)
+          turned_quad(r, r.min + r.size * rt->pivot, glm::radians(turn), c);
+        else
+          quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
       if (slider) {
-        if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
-        Vec4 fill(0.35f, 0.8f, 0.4f, 1);
-        if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g))
-          fill = g->color;
-        const float w = r.size.x * std::clamp(slider->normalized_value(), 0.0f, 1.0f);
-        const float inset = std::min(2.0f, r.size.y * 0.2f);
-        quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
-             slider->interactable ? fill : dimmed(fill), UiFill::Solid);
-        if (slider->interactable) {
-          const float hw = std::max(4.0f, r.size.y * 0.5f);
-          quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
-                    Vec2(hw, r.size.y * 1.5f)},
-               Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
-        }
+        // A slider taller than a bar (sized for a fingertip) shows its bar
+        // in a band across the middle; the whole rectangle still takes the
+        // pointer.
+        const float band = std::min(r.size.y, kSliderBand * rt->scale_factor());
+        const Rect bar{Vec2(r.min.x, r.min.y + (r.size.y - band) * 0.5f), Vec2(r.size.x, band)};
+        draw_slider(*slider, o, bar);
       }
       if (const Text* t = live<Text>(o)) text(*t, r, rt->scale_factor());
     }
     for (const GameObject* child : o.children()) widget(*child);
+  }
+
+  static constexpr float kSliderBand = 32;  // reference pixels
+
+  void draw_slider(const Slider& slider, const GameObject& o, const Rect& r) {
+    if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
+    Vec4 fill(0.35f, 0.8f, 0.4f, 1);
+    if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g)) fill = g->color;
+    const float w = r.size.x * std::clamp(slider.normalized_value(), 0.0f, 1.0f);
+    const float inset = std::min(2.0f, r.size.y * 0.2f);
+    quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
+         slider.interactable ? fill : dimmed(fill), UiFill::Solid);
+    if (slider.interactable) {
+      const float hw = std::max(4.0f, r.size.y * 0.5f);
+      quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
+                Vec2(hw, r.size.y * 1.5f)},
+           Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
+    }
   }
 };
 

@@ -176,5 +176,54 @@ TEST_F(DrawListTest, TypedTextShowsEachCharacterAsItComes) {
   }
 }
 
+// An outlined text is drawn over a dark rim: the same glyphs eight times
+// around it, a rim's width away, then the text in its own colour on top.
+TEST_F(DrawListTest, OutlinedTextLiesOverADarkRim) {
+  Font font;
+  if (const std::string error = font.open(Font::find_default_font()); !error.empty())
+    GTEST_SKIP() << error;
+  engine().service<Screen>().set_size(2560, 1440);  // twice the reference: a 4 px rim
+  write_scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "Cash", "components": [
+      {"type": "RectTransform", "sizeDelta": [300, 60]},
+      {"type": "Text", "text": "$50", "fontSize": 28, "outline": true, "color": [1, 1, 0, 1]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Hud"), "");
+  DrawList list;
+  build_draw_list(engine(), &font, list);
+  const std::size_t glyphs = 3, per_quad = 6;
+  ASSERT_EQ(list.ui.size(), glyphs * per_quad * 9);
+  const std::size_t text_start = glyphs * per_quad * 8;
+  for (std::size_t i = 0; i < list.ui.size(); i += per_quad) {
+    const Vec4 c = list.ui[i].color;
+    if (i < text_start)
+      EXPECT_LT(c.x + c.y + c.z, 0.3f) << "rim quad " << i / per_quad;
+    else
+      EXPECT_EQ(c, Vec4(1, 1, 0, 1));
+  }
+  // The first rim copy of the first glyph sits down and left of the glyph.
+  const Vec2 rim = list.ui[0].position, glyph = list.ui[text_start].position;
+  EXPECT_FLOAT_EQ(glyph.x - rim.x, 4);
+  EXPECT_FLOAT_EQ(glyph.y - rim.y, 4);
+}
+
+// An arrow turned a quarter about the screen's normal is drawn turned about
+// its pivot: a wide bar becomes a tall one in the same place.
+TEST_F(DrawListTest, AWidgetTurnedAboutTheScreensNormalIsDrawnTurned) {
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "Arrow", "rotation": [0, 0, 90],
+      "components": [{"type": "RectTransform", "sizeDelta": [100, 20]},
+        {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Hud"), "");
+  const DrawList list = draw();
+  ASSERT_EQ(list.ui.size(), 6u);
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (const UiVertex& v : list.ui) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  EXPECT_NEAR(hi.x - lo.x, 20, 1e-3f);
+  EXPECT_NEAR(hi.y - lo.y, 100, 1e-3f);
+  EXPECT_NEAR((lo.x + hi.x) / 2, 640, 1e-3f);
+  EXPECT_NEAR((lo.y + hi.y) / 2, 360, 1e-3f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -23,7 +23,9 @@
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/settings_panel.h"
@@ -63,11 +65,14 @@ class WindowTest : public ::testing::Test {
     std::filesystem::create_directories(kShots);
   }
 
-  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false) {
+  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false,
+            int width = 1280, int height = 720) {
     game_ = std::make_unique<Engine>(Engine::Options{assets, {}});
     window_ = std::make_unique<Window>(*game_);
     WindowOptions options;
     options.gles = gles;
+    options.width = width;
+    options.height = height;
     options.input_map = kSource / "assets/input/desktop.json";
     const std::string error = window_->open(options);
     ASSERT_EQ(error, "");
@@ -289,7 +294,18 @@ TEST_F(WindowTest, PlayedThroughSdlEvents) {
   EXPECT_EQ(game_->settings().get(SettingsPanel::kInvertAim), 1);
   EXPECT_EQ(game_->find_by_path("Canvas/Settings/InvertAim/Label")->get_component<Text>()->text,
             "开");
-  save(frames(1), "RenderCity_settings");
+  // On looks unlike off: the button behind the label lights up green.
+  const Picture on = frames(1);
+  save(on, "RenderCity_settings");
+  {
+    const Rect r = game_->find_by_path("Canvas/Settings/InvertAim")
+                       ->get_component<RectTransform>()
+                       ->screen_rect();
+    const std::uint8_t* c =
+        on.at(static_cast<int>(r.min.x) + 3, on.height - 1 - (static_cast<int>(r.min.y) + 3));
+    EXPECT_GT(c[1], c[0] + 60) << "green over red";
+    EXPECT_GT(c[1], c[2] + 60) << "green over blue";
+  }
   const SDL_Point close = centre_of("Canvas/Settings/Close");
   mouse_button(true, close.x, close.y);
   mouse_button(false, close.x, close.y);
@@ -356,6 +372,143 @@ TEST_F(WindowTest, FocusLossPausesTheLevel) {
   frames(5);
   EXPECT_EQ(game_->clock().time_scale(), 0.0f);
   EXPECT_TRUE(pause->active_self());
+}
+
+// Every screen of the game in windows of the shapes phones and tablets
+// have: each drawn (not blank) at the window's size, with every touch
+// target wholly inside the picture and clear of the others.
+TEST_F(WindowTest, EveryScreenFitsEveryPhoneShape) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{2400, 1080}, Shape{2340, 1080}, Shape{1600, 720},
+                            Shape{1280, 720}, Shape{1024, 768}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    for (const std::string& scene : game_->build_list()) {
+      SCOPED_TRACE(scene + " at " + size);
+      ASSERT_EQ(game_->load_scene_now(scene), "");
+      const Picture p = frames(3);
+      ASSERT_EQ(p.width, shape.w);
+      ASSERT_EQ(p.height, shape.h);
+      save(p, "fit_" + scene + "_" + size);
+      EXPECT_LT(share_of_commonest_colour(p), 0.9) << "the screenshot is all one colour";
+      const LayoutReport layout = check_layout(*game_);
+      EXPECT_FALSE(layout.targets.empty());
+      for (const LayoutTarget* t : layout.cut()) ADD_FAILURE() << t->path << " is cut";
+      for (const auto& [a, b] : layout.overlaps) ADD_FAILURE() << a << " overlaps " << b;
+    }
+  }
+}
+
+// The back key (Escape on the desktop, a phone's back button) pauses a
+// level and closes the pause again, and goes back in the menus.
+TEST_F(WindowTest, TheBackKeyPausesALevelAndGoesBackInTheMenus) {
+  open(kSource / "assets", "GamePlay");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+  frames(5);
+  ASSERT_EQ(game_->clock().time_scale(), 1.0f);
+  GameObject* pause = game_->find_by_path("Canvas/PauseDialog");
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(2);
+  EXPECT_TRUE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 0.0f);
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.windowID = SDL_GetWindowID(window_->sdl_window());
+  back.key.state = SDL_PRESSED;
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  back.key.keysym.sym = SDLK_AC_BACK;
+  push(back);
+  frames(2);
+  EXPECT_FALSE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 1.0f);
+
+  ASSERT_EQ(game_->load_scene_now("LevelSelection"), "");
+  frames(2);
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  for (int i = 0; i < 120 && game_->active_scene_name() != "MainMenu"; ++i) frames(1);
+  EXPECT_EQ(game_->active_scene_name(), "MainMenu");
+}
+
+// The first fight (the shipped level 4) in the window at a phone's shape
+// and at 16:9: the red crosshair over a sentry, the hit marker the frame a
+// shot lands, the red edges and the arrow when he fires back, each checked in
+// the drawn pixels and kept as a picture.
+TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{2400, 1080}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    SCOPED_TRACE(size);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    game_->settings().set("CurrentLevel", 3);
+    ASSERT_EQ(game_->load_scene_now("GamePlay"), "");
+    auto step_until = [&](auto done, int limit) {
+      for (int i = 0; i < limit && !done(); ++i) {
+        window_->pump_events();
+        game_->step(0.05f);
+      }
+      return done();
+    };
+    auto active = [&](const char* path) {
+      return game_->find_by_path(path)->active_in_hierarchy();
+    };
+    auto pixel = [&](const Picture& p, const char* path) {
+      const Rect r = game_->find_by_path(path)->get_component<RectTransform>()->screen_rect();
+      return p.at(static_cast<int>(r.center().x), p.height - 1 - static_cast<int>(r.center().y));
+    };
+    frames(2);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+    ASSERT_TRUE(step_until([&] { return active("Canvas/PlayerControls/SelectGun"); }, 300));
+    VirtualInput& input = game_->service<VirtualInput>();
+    input.set_axis("Vertical1", 1);
+    ASSERT_TRUE(step_until([&] { return active("Canvas/ZoneDialog"); }, 600));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/ZoneDialog/Close"), "");
+    GameObject* objective = game_->find_by_path("GameController");
+    ASSERT_NE(objective, nullptr);
+    ASSERT_TRUE(step_until(
+        [&] { return !game_->find_by_path("Levels/Level3/MissionStart")->active_self(); }, 600));
+    input.set_axis("Vertical1", 0);
+    // A step left of the road puts the crosshair over the sentry ahead.
+    GameObject* soldier = game_->find_by_path("Player");
+    soldier->transform().set_position(soldier->transform().position() - Vec3(0.6f, 0, 0));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
+    frames(1);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
+    const Picture aimed = frames(6);
+    save(aimed, "fight_crosshair_" + size);
+    const std::uint8_t* c = pixel(aimed, "Canvas/PlayerControls/CrossHair/Up");
+    EXPECT_GT(c[0], 150) << "a red stroke over the sentry";
+    EXPECT_LT(c[1], 110);
+
+    ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+    Picture hit;
+    for (int i = 0; i < 300 && !active("Canvas/HUD/HitMarker"); ++i) hit = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/HitMarker"));
+    save(hit, "fight_hit_" + size);
+    const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker/DL");
+    EXPECT_GT(m[0] + m[1] + m[2], 600) << "a white mark of the hit marker";
+    WidgetDriver::release(*game_);
+
+    Picture hurt;
+    for (int i = 0; i < 1200 && !active("Canvas/HUD/DamageArrow"); ++i) hurt = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/DamageArrow"));
+    save(hurt, "fight_damage_" + size);
+    const std::uint8_t* a = pixel(hurt, "Canvas/HUD/DamageArrow");
+    EXPECT_GT(a[0], 150);
+    EXPECT_LT(a[1], 90);
+    const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette/Right");
+    EXPECT_GT(edge[0], edge[2] + 40) << "the right edge is tinted red";
+  }
 }
 
 }  // namespace
