@@ -28,6 +28,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/settings_panel.h"
 #include "platform/ui/widget_driver.h"
+#include "tests/support/level_play.h"
 #include "tests/support/x_display.h"
 
 namespace engine {
@@ -172,7 +173,8 @@ TEST_F(WindowTest, EachSceneOfTheBuildListIsDrawn) {
   const Picture city = frames(30);
   save(city, "RenderCity");
   EXPECT_LT(share_of_commonest_colour(city), 0.5);
-  EXPECT_LT(window_->draw_calls(), 10) << "a thousand objects in a handful of calls";
+  // Each shape twice (the shadow map, the view), the sky, particles, widgets.
+  EXPECT_LT(window_->draw_calls(), 16) << "a thousand objects in a handful of calls";
 }
 
 // Phones and browsers offer OpenGL ES 3.0: the same shaders must build and
@@ -356,6 +358,39 @@ TEST_F(WindowTest, FocusLossPausesTheLevel) {
   frames(5);
   EXPECT_EQ(game_->clock().time_scale(), 0.0f);
   EXPECT_TRUE(pause->active_self());
+}
+
+// The shipped level in play, as the player sees it: level 1 on the road,
+// and level 4 at the enemy camp with both sides firing.
+TEST_F(WindowTest, ShippedLevelsInPlay) {
+  open(kSource / "assets", "MainMenu");
+  ASSERT_EQ(testing::start_level(*game_, *window_, 0), "");
+  VirtualInput& input = game_->service<VirtualInput>();
+  input.set_axis("Vertical1", 1);
+  frames(90);
+  input.set_axis("Vertical1", 0);
+  const Picture road = frames(2);
+  save(road, "GamePlay_level1_play");
+  EXPECT_LT(share_of_commonest_colour(road), 0.5);
+
+  ASSERT_EQ(testing::start_level(*game_, *window_, 3), "");
+  input.set_axis("Vertical1", 1);
+  GameObject* zone = game_->find_by_path("Canvas/ZoneDialog");
+  for (int i = 0; i < 60 * 30 && !zone->active_self(); ++i)
+    testing::window_frame(*game_, *window_, 1.0f / 20);
+  input.set_axis("Vertical1", 0);
+  ASSERT_TRUE(zone->active_self());
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/ZoneDialog/Close"), "");
+  frames(2);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
+  frames(1);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
+  frames(2);
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  const Picture fight = frames(40);
+  WidgetDriver::release(*game_);
+  save(fight, "GamePlay_level4_fight");
+  EXPECT_LT(share_of_commonest_colour(fight), 0.5);
 }
 
 }  // namespace
