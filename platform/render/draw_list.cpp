@@ -61,16 +61,19 @@ ShadowBox shadow_box(const Vec3& camera_position, const Vec3& camera_forward,
   if (glm::length(dir) < 1e-6f) dir = Vec3(0, -1, 0);
   dir = glm::normalize(dir);
   const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  // Whole texels: the centre moves in steps of one texel across the light
+  // (snapped in the light's own axes, which do not move with the camera).
+  const Mat4 axes = glm::lookAt(Vec3(0), dir, up);
+  const float texel = 2 * radius / static_cast<float>(map_size);
+  Vec3 across(axes * Vec4(centre, 1));
+  across.x = std::floor(across.x / texel) * texel;
+  across.y = std::floor(across.y / texel) * texel;
+  const Vec3 snapped(glm::inverse(axes) * Vec4(across, 1));
   // Far enough back along the light for a tall building beside the box to
   // cast into it.
   constexpr float kDepth = 400;
-  Mat4 view = glm::lookAt(centre - dir * (kDepth * 0.5f), centre, up);
-  // Whole texels: the box moves in steps of one texel across the light.
-  const float texel = 2 * radius / static_cast<float>(map_size);
-  const Vec4 c = view * Vec4(centre, 1);
-  const Vec2 snapped(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel);
-  view = glm::translate(Mat4(1), Vec3(snapped.x - c.x, snapped.y - c.y, 0)) * view;
-  box.center = centre;
+  const Mat4 view = glm::lookAt(snapped - dir * (kDepth * 0.5f), snapped, up);
+  box.center = snapped;
   box.view_projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, kDepth) * view;
   return box;
 }

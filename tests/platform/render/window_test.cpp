@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
+#include "platform/render/camera.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
@@ -358,6 +359,49 @@ TEST_F(WindowTest, FocusLossPausesTheLevel) {
   frames(5);
   EXPECT_EQ(game_->clock().time_scale(), 0.0f);
   EXPECT_TRUE(pause->active_self());
+}
+
+// Brightness (0..765) of the pixel under a world point.
+int brightness_at(const Picture& p, const Vec3& world) {
+  const Vec3 s = Camera::main()->world_to_screen_point(world);
+  const int x = static_cast<int>(s.x), row = p.height - 1 - static_cast<int>(s.y);
+  if (x < 0 || x >= p.width || row < 0 || row >= p.height) return -1;
+  const std::uint8_t* c = p.at(x, row);
+  return c[0] + c[1] + c[2];
+}
+
+// The sun's shadow falls on the ground beside a box, away from the sun; the
+// faces turned from the sun keep their shape in the light from sky and
+// ground; the sky is a gradient from the horizon up.
+TEST_F(WindowTest, SunlightShadowAndSky) {
+  open(kSource / "assets", (kRenderScenes / "LightAndShadow.json").string());
+  const Picture p = frames(3);
+  save(p, "LightAndShadow");
+  const Vec3 light = game_->find("Sun")->transform().forward();
+  // The shadow of the box's top centre (2 m up), and a point as far on the
+  // sunny side.
+  const Vec3 shade = Vec3(0, 2, 0) + light * (2 / -light.y);
+  const Vec3 sunny(-shade.x, 0, -shade.z);
+  const int dark = brightness_at(p, shade), lit = brightness_at(p, sunny);
+  ASSERT_GT(dark, 0);
+  ASSERT_GT(lit, 0);
+  EXPECT_LT(dark, lit * 0.75) << "the ground in the box's shadow is darker";
+  // The top takes the sun; the front, square to it, only the light of sky
+  // and ground, yet is not black.
+  const int front = brightness_at(p, Vec3(0, 1, -1.01f));
+  const int top = brightness_at(p, Vec3(0, 2.01f, 0));
+  EXPECT_GT(top, front + 60);
+  EXPECT_GT(front, 40);
+
+  // Looking up: deeper blue overhead than at the horizon.
+  game_->find("Main Camera")->transform().set_euler_angles(Vec3(-20, 0, 0));
+  const Picture sky = frames(2);
+  save(sky, "LightAndShadow_sky");
+  const std::uint8_t* overhead = sky.at(sky.width / 2, 0);
+  const std::uint8_t* horizon = sky.at(sky.width / 2, sky.height / 2 + 10);
+  EXPECT_LT(overhead[0] + 20, horizon[0]) << "the zenith is less red than the horizon";
+  EXPECT_GT(share_of_commonest_colour(sky), 0.0);
+  EXPECT_LT(share_of_commonest_colour(sky), 0.2) << "the sky is not one flat colour";
 }
 
 // The shipped level in play, as the player sees it: level 1 on the road,
