@@ -54,7 +54,7 @@ struct ShadowBox {
   Mat4 view_projection{1};  // world to the map's clip space
   Vec3 center{0};
   float radius = 40;
-  int map_size = 2048;
+  int map_size = 1024;
 };
 
 // How a widget triangle is filled.
@@ -106,7 +106,7 @@ struct DrawList {
 // through its feet, snapped to whole texels of the map so that shadows do
 // not crawl as the camera moves.
 ShadowBox shadow_box(const Vec3& camera_position, const Vec3& camera_forward,
-                     const Vec3& light_direction, float radius = 40, int map_size = 2048);
+                     const Vec3& light_direction, float radius = 40, int map_size = 1024);
 
 // Fills `out` with what the scene shows now. `font` may be null (texts are
 // then not drawn).

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <future>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -118,13 +119,10 @@ void main() {
   vec4 t = texture(u_materials, vec3(v_uv.xy, mix(v_uv.z, u_door_layer, door)));
   // Texels hold 0.8 for the base colour, leaving room above it.
   vec3 albedo = t.rgb * 1.25 * mix(vec3(1.0), v_color, t.a);
-  // Four filtered compares half a texel apart: a soft edge three texels wide.
+  // One filtered compare: the four texels around the point, each compared
+  // and blended, so the edge is soft over a texel.
   highp vec3 s = v_shadow;
-  highp float o = u_shadow_texel * 0.5;
-  float lit = 0.25 * (texture(u_shadow_map, s + vec3(-o, -o, 0.0)) +
-                      texture(u_shadow_map, s + vec3(o, -o, 0.0)) +
-                      texture(u_shadow_map, s + vec3(-o, o, 0.0)) +
-                      texture(u_shadow_map, s + vec3(o, o, 0.0)));
+  float lit = texture(u_shadow_map, s);
   // The shadows fade out towards the edge of the map's square.
   vec2 edge = abs(s.xy - 0.5) * 2.0;
   lit = mix(lit, 1.0, max(smoothstep(0.8, 1.0, max(edge.x, edge.y)), step(u_shadow_texel, 0.0)));
@@ -182,7 +180,13 @@ void main() {
   vec3 c = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
   c = mix(c, u_horizon * 0.9, clamp(-d.y * 4.0, 0.0, 1.0));
   float s = max(dot(d, u_sun), 0.0);
-  float glow = pow(s, 12.0) * 0.2 + pow(s, 200.0) * 0.5;
+  // Powers by squaring: the halo (s^12) and the glare about the disc (s^256).
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float s256 = s16 * s16;
+  s256 *= s256;
+  s256 *= s256;
+  s256 *= s256;
+  float glow = s8 * s4 * 0.2 + s256 * 0.5;
   float disc = smoothstep(0.9994, 0.9997, s);
   o_color = vec4(c + u_sun_color * (glow + disc * 1.5), 1.0);
 }
@@ -458,8 +462,8 @@ std::string GlRenderer::init(bool es) {
   shadow_size_ = ShadowBox().map_size;
   glGenTextures(1, &shadow_map_);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadow_size_, shadow_size_, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -493,8 +497,13 @@ void GlRenderer::upload_materials() {
   glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kMaterialLayerCount, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The patterns are made side by side (they share nothing), so the start
+  // waits for the slowest, not for all of them in turn.
+  std::vector<std::future<std::vector<std::uint8_t>>> layers;
+  for (int layer = 0; layer < kMaterialLayerCount; ++layer)
+    layers.push_back(std::async(std::launch::async, material_texels, layer, size));
   for (int layer = 0; layer < kMaterialLayerCount; ++layer) {
-    const std::vector<std::uint8_t> texels = material_texels(layer, size);
+    const std::vector<std::uint8_t> texels = layers[static_cast<std::size_t>(layer)].get();
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                     texels.data());
   }
