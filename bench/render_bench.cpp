@@ -114,16 +114,11 @@ void BM_RenderFrame_Level4InPlay(benchmark::State& state) {
     return;
   }
   // Up the road to the camp, gun drawn, firing as he goes.
-  engine::VirtualInput& input = game.service<engine::VirtualInput>();
-  input.set_axis("Vertical1", 1);
-  engine::GameObject* zone = game.find_by_path("Canvas/ZoneDialog");
-  for (int i = 0; i < 60 * 30 && zone && !zone->active_self(); ++i) game.step(1.0f / 20);
-  if (zone && zone->active_self()) engine::WidgetDriver::click(game, "Canvas/ZoneDialog/Close");
-  engine::testing::window_frame(game, window);
-  engine::WidgetDriver::click(game, "Canvas/PlayerControls/SelectGun");
-  engine::testing::window_frame(game, window);
-  engine::WidgetDriver::click(game, "Canvas/PlayerControls/WeaponWheel/Slot0");
-  for (int i = 0; i < 2; ++i) engine::testing::window_frame(game, window);
+  if (const std::string error = engine::testing::arm_at_camp(game, window); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game.service<engine::VirtualInput>().set_axis("Vertical1", 1);
   engine::WidgetDriver::press(game, "Canvas/PlayerControls/Fire");
   for (int i = 0; i < 30; ++i) engine::testing::window_frame(game, window);
   measure_frames(state, game, window);

@@ -51,4 +51,25 @@ inline std::string start_level(Engine& game, Window& window, int level) {
   return {};
 }
 
+// From the start of a level with a rally ring (levels 4, 5, 7, ...): walks
+// up the road to the ring (stepped without drawing), closes its dialog and
+// draws the uzi from the weapon wheel. Returns an error, or empty.
+inline std::string arm_at_camp(Engine& game, Window& window) {
+  VirtualInput& input = game.service<VirtualInput>();
+  input.set_axis("Vertical1", 1);
+  GameObject* zone = game.find_by_path("Canvas/ZoneDialog");
+  SceneRenderer& renderer = game.service<SceneRenderer>();
+  renderer.attach(nullptr);
+  for (int i = 0; i < 20 * 30 && zone && !zone->active_self(); ++i) game.step(1.0f / 20);
+  renderer.attach(&window);
+  input.set_axis("Vertical1", 0);
+  if (!zone || !zone->active_self()) return "the rally ring was not reached";
+  for (const char* path : {"Canvas/ZoneDialog/Close", "Canvas/PlayerControls/SelectGun",
+                           "Canvas/PlayerControls/WeaponWheel/Slot0"}) {
+    if (std::string error = WidgetDriver::click(game, path); !error.empty()) return error;
+    for (int i = 0; i < 2; ++i) window_frame(game, window);
+  }
+  return {};
+}
+
 }  // namespace engine::testing

@@ -24,6 +24,7 @@
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
@@ -417,24 +418,37 @@ TEST_F(WindowTest, ShippedLevelsInPlay) {
   save(road, "GamePlay_level1_play");
   EXPECT_LT(share_of_commonest_colour(road), 0.5);
 
+  // Level 4: at the sentries, firing up the road as they fire back.
   ASSERT_EQ(testing::start_level(*game_, *window_, 3), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
   input.set_axis("Vertical1", 1);
-  GameObject* zone = game_->find_by_path("Canvas/ZoneDialog");
-  for (int i = 0; i < 60 * 30 && !zone->active_self(); ++i)
-    testing::window_frame(*game_, *window_, 1.0f / 20);
-  input.set_axis("Vertical1", 0);
-  ASSERT_TRUE(zone->active_self());
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/ZoneDialog/Close"), "");
-  frames(2);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
-  frames(1);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
-  frames(2);
   ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
-  const Picture fight = frames(40);
-  WidgetDriver::release(*game_);
+  const Picture fight = frames(60);
   save(fight, "GamePlay_level4_fight");
   EXPECT_LT(share_of_commonest_colour(fight), 0.5);
+  const DrawList& drawn = game_->service<SceneRenderer>().last_frame();
+  EXPECT_FALSE(drawn.additive_particles.empty()) << "tracers and flashes";
+  WidgetDriver::release(*game_);
+  input.set_axis("Vertical1", 0);
+
+  // Level 5: the enemy car bursts under fire, and its wreck burns on after
+  // the car has gone.
+  ASSERT_EQ(testing::start_level(*game_, *window_, 4), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  input.set_axis("Vertical1", 0.4f);
+  for (int i = 0; i < 30 * 20 && !game_->find("Blast"); ++i)
+    testing::window_frame(*game_, *window_, 1.0f / 30);
+  ASSERT_NE(game_->find("Blast"), nullptr) << "the car was not destroyed";
+  input.set_axis("Vertical1", 0);
+  WidgetDriver::release(*game_);
+  save(frames(12), "GamePlay_level5_car_burst");
+  game_->service<SceneRenderer>().attach(nullptr);
+  for (int i = 0; i < 60 * 4; ++i) game_->step(1.0f / 60);
+  game_->service<SceneRenderer>().attach(window_.get());
+  EXPECT_EQ(game_->find("Blast"), nullptr);
+  EXPECT_NE(game_->find("CarWreck"), nullptr);
+  save(frames(2), "GamePlay_level5_wreck");
 }
 
 }  // namespace
