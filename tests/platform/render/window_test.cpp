@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
+#include "platform/particles/particle_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
@@ -403,6 +404,22 @@ TEST_F(WindowTest, SunlightShadowAndSky) {
   EXPECT_LT(overhead[0] + 20, horizon[0]) << "the zenith is less red than the horizon";
   EXPECT_GT(share_of_commonest_colour(sky), 0.0);
   EXPECT_LT(share_of_commonest_colour(sky), 0.2) << "the sky is not one flat colour";
+}
+
+// A burst at the camera's lens is not drawn over the view, and a huge
+// particle a few metres away covers no more than a third of the screen's
+// height.
+TEST_F(WindowTest, NoEffectFillsTheScreen) {
+  open(kSource / "assets", (kRenderScenes / "BurstAtCamera.json").string());
+  const Picture p = frames(30);
+  save(p, "BurstAtCamera");
+  ASSERT_GT(game_->find("AtTheLens")->get_component<ParticleSystem>()->particle_count(), 50);
+  int red = 0;
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    red += p.rgba[i] > p.rgba[i + 1] + 120 && p.rgba[i] > p.rgba[i + 2] + 120;
+  const double share = static_cast<double>(red) / (static_cast<double>(p.width) * p.height);
+  EXPECT_GT(share, 0.01) << "the near particles are drawn";
+  EXPECT_LT(share, 0.2);
 }
 
 // The shipped level in play, as the player sees it: level 1 on the road,
