@@ -528,6 +528,7 @@ void GlRenderer::upload_atlas(Font& font) {
 }
 
 void GlRenderer::upload_instances(int k, const std::vector<MeshInstance>& instances, bool normals) {
+  // Kept between frames: a steady frame packs into the same storage.
   static thread_local std::vector<PackedInstance> packed;
   packed.resize(instances.size());
   for (std::size_t i = 0; i < instances.size(); ++i) {
