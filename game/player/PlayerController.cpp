@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/camera/CameraSmoothFollow.h"
 #include "game/camera/ShakeObject.h"
 #include "game/mission/WeaponStats.h"
 #include "game/player/ThirdPersonCharacter.h"
@@ -63,14 +62,6 @@ void set_active(const engine::Ref<GameObject>& o, bool active) {
 template <class C>
 void set_active(const engine::Ref<C>& c, bool active) {
   if (C* component = c.get()) component->game_object().set_active(active);
-}
-
-// Normal mode hands the main camera back to its follow camera: the game's
-// damped CameraSmoothFollow, or on a camera rigged with only the ready-made
-// SmoothFollow, that one.
-engine::Component* follow_camera_of(GameObject& camera) {
-  if (auto* c = camera.get_component<CameraSmoothFollow>()) return c;
-  return camera.get_component<engine::SmoothFollow>();
 }
 
 // Puts the virtual button that an on-screen button feeds into its released
@@ -337,7 +328,10 @@ void PlayerController::DisableAllControlles() {
 void PlayerController::switch_cameras(bool aiming) {
   GameObject* cam = mainCam.get();
   if (!cam) return;
-  if (engine::Component* follow = follow_camera_of(*cam)) follow->set_enabled(!aiming);
+  // Aiming trades the ready-made smooth follow for the mouse look and back.
+  // The game's own damped CameraSmoothFollow is the scene's to switch (and
+  // the robot's): a camera that carries both keeps that one as it was.
+  if (auto* follow = cam->get_component<engine::SmoothFollow>()) follow->set_enabled(!aiming);
   if (auto* look = cam->get_component<engine::MouseLook>()) look->set_enabled(aiming);
 }
 

@@ -467,14 +467,14 @@ void Engine::flush_removals() {
 
 namespace {
 GameObject* find_named(GameObject& o, std::string_view name) {
-  if (!o.active_in_hierarchy()) return nullptr;
+  if (!o.active_in_hierarchy() || o.removal_pending()) return nullptr;
   if (o.name() == name) return &o;
   for (GameObject* c : o.children())
     if (GameObject* f = find_named(*c, name)) return f;
   return nullptr;
 }
 void find_tagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
-  if (!o.active_in_hierarchy()) return;
+  if (!o.active_in_hierarchy() || o.removal_pending()) return;
   if (o.tag() == tag) out.push_back(&o);
   for (GameObject* c : o.children()) find_tagged(*c, tag, out);
 }

@@ -65,6 +65,20 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (in_world_) update_hierarchy_activation(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
+std::size_t GameObject::child_count() const {
+  std::size_t n = 0;
+  for (const GameObject* c : children_) n += c->removal_pending_ ? 0 : 1;
+  return n;
+}
+
+GameObject* GameObject::child(std::size_t index) const {
+  for (GameObject* c : children_) {
+    if (c->removal_pending_) continue;
+    if (index-- == 0) return c;
+  }
+  return nullptr;
+}
+
 GameObject* GameObject::find(std::string_view path) const {
   const GameObject* current = this;
   while (!path.empty()) {
@@ -72,7 +86,7 @@ GameObject* GameObject::find(std::string_view path) const {
     const std::string_view head = path.substr(0, slash);
     const GameObject* next = nullptr;
     for (const GameObject* c : current->children_)
-      if (c->name_ == head) {
+      if (c->name_ == head && !c->removal_pending_) {
         next = c;
         break;
       }
@@ -87,7 +101,8 @@ GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
   for (GameObject* r : roots) {
-    if (!r || r->name() != head) continue;  // null: a root removed during an unload
+    // Null: a root removed during an unload.
+    if (!r || r->name() != head || r->removal_pending()) continue;
     if (slash == std::string_view::npos) return r;
     if (GameObject* o = r->find(path.substr(slash + 1))) return o;
   }

@@ -40,11 +40,16 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   // Hierarchy. Children keep the order they were added in.
+  //
+  // An object whose removal has been asked for (removal_pending) is gone for
+  // counts and look-ups from that moment on, though it stays attached until
+  // the frame's removals are flushed: child_count and child skip it, and so
+  // do find, the engine's find, find_by_path and find_with_tag. So a check
+  // that runs after a removal fell due, in the same frame, sees it gone.
   GameObject* parent() const { return parent_; }
-  std::size_t child_count() const { return children_.size(); }
-  GameObject* child(std::size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
-  }
+  std::size_t child_count() const;
+  GameObject* child(std::size_t index) const;
+  // Every child still attached, those whose removal is pending too.
   const std::vector<GameObject*>& children() const { return children_; }
   // Reparents this object (null: to the scene root). With keep_world the
   // world position and rotation stay as they were.

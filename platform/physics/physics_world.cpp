@@ -1213,6 +1213,17 @@ btRigidBody* PhysicsAccess::bullet_body(const RigidBody& body) {
   return body.proxy_ ? body.proxy_->rigid() : nullptr;
 }
 
+bool PhysicsWorld::touching(const GameObject& a, const GameObject& b) const {
+  const std::vector<std::uint64_t>& pairs = impl_->previous;
+  if (pairs.empty()) return false;
+  const std::vector<Collider*> mine = a.get_components_in_children<Collider>(true);
+  const std::vector<Collider*> theirs = b.get_components_in_children<Collider>(true);
+  for (const Collider* x : mine)
+    for (const Collider* y : theirs)
+      if (x != y && std::binary_search(pairs.begin(), pairs.end(), pair_key(*x, *y))) return true;
+  return false;
+}
+
 int PhysicsWorld::body_count() const {
   impl_->settle();
   return impl_->body_count;

@@ -103,6 +103,11 @@ class PhysicsWorld : public Subsystem {
   bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
                    RaycastHit* hit, std::uint32_t layer_mask = ~0u);
 
+  // True when a collider on `a` or below it and one on `b` or below it were
+  // touching when the last fixed step ended: a pair that reports no new
+  // enter while it lasts. Triggers count, as for the contact events.
+  bool touching(const GameObject& a, const GameObject& b) const;
+
   // Applies code-made transform changes to bodies and colliders now (the
   // fixed step does this itself).
   void sync_transforms();
