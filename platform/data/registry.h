@@ -125,6 +125,28 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field kept behind accessors, for a value that lives elsewhere while
+  // the component runs (a body's velocity in the physics world): a scene
+  // file, a template and a script set it through `set`, and what is printed
+  // or copied is what `get` reads now. `get` is called as get(const T&),
+  // `set` as set(T&, value).
+  template <class Get, class Set>
+  ClassBuilder& property(const char* name, Get get, Set set) {
+    using F = std::decay_t<std::invoke_result_t<Get, const T&>>;
+    cls_.fields.push_back(Field{name, FieldCodec<F>::kind(),
+                                [get, set](Component& c, JsonView j, LoadContext& ctx) {
+                                  T& t = static_cast<T&>(c);
+                                  F value = std::invoke(get, std::as_const(t));
+                                  FieldCodec<F>::read(j, value, ctx);
+                                  std::invoke(set, t, std::move(value));
+                                },
+                                [get](const Component& c, SaveContext& ctx) {
+                                  return FieldCodec<F>::write(
+                                      std::invoke(get, static_cast<const T&>(c)), ctx);
+                                }});
+    return *this;
+  }
+
   // Run-time state a behaviour keeps for itself (once-only guards, found
   // siblings, timers): listed beside the fields so it can be printed, but a
   // scene file that sets it fails to load.
