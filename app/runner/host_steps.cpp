@@ -9,6 +9,17 @@
 
 namespace app::runner {
 
+namespace {
+// A key as an error line shows it: a long one by its start and its length.
+std::string shortened(const std::string& key) {
+  constexpr std::size_t kShown = 40;
+  if (key.size() <= kShown) return key;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
+  return key.substr(0, cut) + "... (" + std::to_string(key.size()) + " bytes)";
+}
+}  // namespace
+
 void register_host_steps() {
   auto& s = steps();
   s["set_keys"] = [](ScenarioRunner& r, const Json& step) {
@@ -17,9 +28,17 @@ void register_host_steps() {
     for (auto it = keys.begin(); it != keys.end(); ++it) {
       if (!engine::json_integer_in(*it, INT32_MIN, INT32_MAX))
         throw ScriptError("stored key \"" + it.key() + "\" must be a 32-bit integer");
-      r.engine().settings().set(it.key(), it->get<std::int32_t>());
+      engine::SettingsStore& store = r.engine().settings();
+      const std::int32_t value = it->get<std::int32_t>();
+      store.set(it.key(), value);
+      // The store drops a write it cannot keep (a key that is not UTF-8, or
+      // one that would take the file past its size limit).
+      if (!store.has(it.key()) || store.get(it.key()) != value)
+        throw ScriptError("the store refused key \"" + shortened(it.key()) +
+                          "\" (see its error line)");
     }
-    r.engine().settings().save();
+    if (!r.engine().settings().save())
+      throw ScriptError("the store could not save the keys (see its error line)");
   };
   s["platform"] = [](ScenarioRunner& r, const Json& step) {
     const Json& v = step["platform"];

@@ -182,7 +182,7 @@ void register_printers() {
     Json newest = Json::array();
     for (std::size_t i = copies.size() > kNewestCopies ? copies.size() - kNewestCopies : 0;
          i < copies.size(); ++i)
-      newest.push_back(copies[i]->path());
+      newest.push_back(copies[i]->unique_path());
     return Json{{"copies", prefab.name()}, {"value", copies.size()}, {"newest", newest}};
   };
 

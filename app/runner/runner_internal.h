@@ -95,7 +95,7 @@ T& typed_component_at(engine::Engine& e, const Json& step, const char* key, cons
 // Paths from the scene root for printed references.
 class PrintContext : public engine::SaveContext {
  public:
-  Json object_ref(const engine::GameObject* o) override { return o ? Json(o->path()) : Json(); }
+  Json object_ref(const engine::GameObject* o) override { return o ? Json(o->unique_path()) : Json(); }
 };
 
 // Resolves references of a value set from a script by their paths in the

@@ -34,13 +34,14 @@ const KeyLists& step_options() {
                              {"detach", {}},
                              {"touch", {"finger", "offset"}},
                              {"lift", {}},
-                             {"wait_until", {"timeout", "dt"}},
+                             {"wait_until", {"timeout", "dt", "else"}},
                              {"activate", {}},
                              {"deactivate", {}},
                              {"place", {"position", "rotation", "local"}},
                              {"spawn", {"position", "rotation", "parent", "name"}},
                              {"clear_log", {}},
                              {"clear_host", {}},
+                             {"clear_audio", {}},
                              {"print", {}}};
   return k;
 }

@@ -3,6 +3,7 @@
 // switching and copying objects.
 
 #include "app/runner/runner_internal.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 
@@ -158,6 +159,9 @@ void register_world_steps() {
     if (!name.empty()) copy->set_name(name);
   };
   s["clear_log"] = [](ScenarioRunner&, const Json&) { engine::Log::clear_recent(); };
+  s["clear_audio"] = [](ScenarioRunner& r, const Json&) {
+    r.engine().service<engine::Audio>().clear_events();
+  };
 }
 
 }  // namespace app::runner
