@@ -26,7 +26,7 @@ const KeyLists& step_options() {
                              {"release", {}},
                              {"press", {}},
                              {"move", {"position"}},
-                             {"call", {"component", "op", "arg", "print"}},
+                             {"call", {"component", "op", "arg", "args", "print"}},
                              {"message", {"op", "arg"}},
                              {"host", {}},
                              {"set", {"component", "name", "value"}},
