@@ -51,10 +51,14 @@ void register_host_steps() {
     r.engine().service<engine::AppSettings>().set_platform(it->second);
   };
   // The desktop host: what it answers to rewarded videos, after how long,
-  // and the channel its activity reports.
+  // the channel its activity reports, its faults (absent, methods missing or
+  // throwing) and what the cross-promotion plug-in's "init" answers.
   s["host"] = [](ScenarioRunner& r, const Json& step) {
     const Json& how = step["host"];
-    if (!how.is_object()) throw ScriptError("\"host\" must be an object of answer, delay, channel");
+    if (!how.is_object())
+      throw ScriptError(
+          "\"host\" must be an object of answer, delay, channel, absent, missing, throws, "
+          "promo_init");
     engine::DesktopHost* host = r.engine().service<engine::HostBridge>().desktop();
     if (!host) throw ScriptError("the game is not on the desktop host");
     for (auto it = how.begin(); it != how.end(); ++it) {
@@ -72,6 +76,24 @@ void register_host_steps() {
           throw ScriptError("\"channel\" must be a string, or null for none");
         host->set_channel(it->is_null() ? std::nullopt
                                         : std::optional<std::string>(it->get<std::string>()));
+      } else if (it.key() == "absent" || it.key() == "promo_init") {
+        if (!it->is_boolean()) throw ScriptError("\"" + it.key() + "\" must be true or false");
+        if (it.key() == "absent")
+          host->set_absent(it->get<bool>());
+        else
+          host->set_promo_init_answer(it->get<bool>());
+      } else if (it.key() == "missing" || it.key() == "throws") {
+        std::vector<std::string> names;
+        if (it->is_array())
+          for (const Json& n : *it)
+            if (n.is_string() && !n.get<std::string>().empty())
+              names.push_back(n.get<std::string>());
+        if (!it->is_array() || names.size() != it->size())
+          throw ScriptError("\"" + it.key() + "\" must be a list of method names");
+        if (it.key() == "missing")
+          host->set_missing(std::move(names));
+        else
+          host->set_throwing(std::move(names));
       } else {
         throw ScriptError("unknown host setting \"" + it.key() + "\"");
       }
