@@ -67,7 +67,8 @@ const KeyLists& print_options() {
                              {"animator", {}},
                              {"particles", {}},
                              {"fade", {}},
-                             {"app", {}}};
+                             {"app", {}},
+                             {"pressable", {}}};
   return k;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/runner/runner_internal.h"
 #include "platform/data/settings_store.h"
+#include "platform/ui/widget_driver.h"
 
 namespace app::runner {
 
@@ -32,6 +33,11 @@ Json condition_value(ScenarioRunner& r, const Json& what, std::string* label) {
     *label = "exists " + path;
     return exists_at(r.engine(), path);
   }
+  if (what.contains("pressable")) {
+    const std::string path = path_arg(what, "pressable");
+    *label = "pressable " + path;
+    return engine::WidgetDriver::why_not_pressable(r.engine(), path).empty();
+  }
   if (what.contains("key")) {
     const Json& key = what["key"];
     if (!key.is_string()) throw ScriptError("\"key\" must be a stored key name");
@@ -39,7 +45,8 @@ Json condition_value(ScenarioRunner& r, const Json& what, std::string* label) {
     return r.engine().settings().get(key.get<std::string>());
   }
   throw ScriptError(
-      "\"wait_until\" needs a \"field\", \"active\", \"exists\" or \"key\" condition");
+      "\"wait_until\" needs a \"field\", \"active\", \"exists\", \"pressable\" or \"key\" "
+      "condition");
 }
 
 bool condition_holds(const Json& value, const Json& what) {

@@ -331,8 +331,8 @@ TEST(RunnerListTest, ListsEveryStepAndPrintedValueWithItsKeys) {
   for (const char* kind : {"activate", "deactivate", "place", "load", "clear_log", "clear_host",
                            "clear_audio", "wait_until", "host"})
     EXPECT_TRUE(steps.count(kind)) << kind;
-  for (const char* kind :
-       {"object", "exists", "count", "copies", "animator", "particles", "fade", "app", "log"})
+  for (const char* kind : {"object", "exists", "count", "copies", "animator", "particles", "fade",
+                           "app", "log", "pressable"})
     EXPECT_TRUE(prints.count(kind)) << kind;
   // Every kind the runner itself registers has its keys checked.
   for (const auto* kinds : {&steps, &prints})

@@ -133,6 +133,64 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
   EXPECT_EQ(lines[7]["held"], false);
 }
 
+TEST_F(ScenarioRunnerTest, TellsWhetherAWidgetWouldTakeAPressNow) {
+  dir_.write("scenes/Hud.json", R"({"objects": [
+    {"name": "Board", "components": [{"type": "TestCounter"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+     "children": [
+      {"name": "Fire", "position": [-300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Locked", "position": [300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "interactable": false}]},
+      {"name": "Off", "position": [0, 200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "enabled": false}]},
+      {"name": "Hidden", "active": false,
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Trigger", "position": [0, -200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [100, 80]}, {"type": "Image"},
+                      {"type": "VirtualButton", "buttonName": "Shoot"}]},
+      {"name": "Curtain", "position": [-300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image"}]}]}]})");
+  struct Case {
+    const char* path;
+    const char* why;  // empty: pressable
+  };
+  const Case cases[] = {
+      {"Canvas/Trigger", ""},
+      {"Canvas/Fire", "\"Canvas/Fire\" is covered by \"Canvas/Curtain\""},
+      {"Canvas/Locked", "\"Canvas/Locked\" is not interactable"},
+      {"Canvas/Off", "the button of \"Canvas/Off\" is switched off"},
+      {"Canvas/Hidden", "\"Canvas/Hidden\" is not active"},
+      {"Canvas/Nothing", "no object at \"Canvas/Nothing\""},
+      {"Board", "\"Board\" has no RectTransform"},
+  };
+  const std::string scene = (dir_.path() / "scenes/Hud.json").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1},
+      {"print": {"pressable": ")" +
+                  c.path + R"("}}]})"),
+              "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["value"], !*c.why);
+    if (*c.why) {
+      EXPECT_EQ(lines[0]["why"], c.why);
+    }
+  }
+  // A wait on it: the curtain lifts, and the button can be pressed.
+  ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1},
+    {"wait_until": {"pressable": "Canvas/Fire", "equals": true}, "timeout": 0.1, "else": "continue"},
+    {"deactivate": "Canvas/Curtain"},
+    {"wait_until": {"pressable": "Canvas/Fire", "equals": true}, "timeout": 0.1}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["held"], false);
+}
+
 struct BadScript {
   const char* script;
   const char* error_part;
