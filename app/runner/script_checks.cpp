@@ -42,6 +42,12 @@ const KeyLists& step_options() {
                              {"clear_log", {}},
                              {"clear_host", {}},
                              {"clear_audio", {}},
+                             {"seed", {}},
+                             {"screen", {}},
+                             {"events", {}},
+                             {"input_map", {}},
+                             {"digest", {"at", "final"}},
+                             {"screenshot", {}},
                              {"print", {}}};
   return k;
 }
@@ -68,7 +74,8 @@ const KeyLists& print_options() {
                              {"particles", {}},
                              {"fade", {}},
                              {"app", {}},
-                             {"pressable", {}}};
+                             {"pressable", {}},
+                             {"digest", {}}};
   return k;
 }
 
