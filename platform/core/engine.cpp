@@ -656,8 +656,10 @@ bool Engine::send_message(std::string_view object, std::string_view op, const Ar
   for (std::size_t i = 0; i < target->components_.size(); ++i) {
     Component& c = *target->components_[i];
     const ComponentClass* cls = c.component_class();
-    if (!cls || !cls->find_operation(op)) continue;
-    if (Registry::call(c, op, arg, &error)) {
+    const Operation* found = cls ? cls->find_operation(op) : nullptr;
+    if (!found) continue;
+    const bool no_text = arg_type_of(arg) == ArgType::None && found->arg == ArgType::String;
+    if (Registry::call(c, op, no_text ? Arg(std::string()) : arg, &error)) {
       handled = true;
     } else {
       Log::error("message to \"" + std::string(object) + "\": " + error);

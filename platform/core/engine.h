@@ -131,7 +131,8 @@ class Engine {
 
   // Sends a message: runs operation `op` on every component of the first
   // active object named `object` that has it. Returns false (and logs) when
-  // there is no such object or operation.
+  // there is no such object or operation. A message carries a text or
+  // nothing: without one, an operation that takes a text gets "".
   bool send_message(std::string_view object, std::string_view op, const Arg& arg = {});
 
   // The persistent settings store (stored progress), opened on first use.

@@ -56,9 +56,16 @@ class GameObject : public Object {
   void set_parent(GameObject* parent, bool keep_world = true);
   void detach_from_parent() { set_parent(nullptr); }
   // Child by a relative path of names separated by '/', e.g. "Panel/Button".
+  // A name may end in "#n" for the n-th child of that name, counted from 1
+  // in child order ("Convoy/TargetCar#2": the second of two copies that share
+  // their template's name); plain, it is the first. A child whose own name
+  // is the whole "Name#n" is taken before counting.
   GameObject* find(std::string_view path) const;
   // Path from the scene root, e.g. "Canvas/Panel/Button".
   std::string path() const;
+  // The path that finds this object again: as path(), with "#n" on each name
+  // that an earlier sibling (or root) also has.
+  std::string unique_path() const;
   bool is_child_of(const GameObject& ancestor) const;
 
   // Components.
@@ -136,7 +143,8 @@ class GameObject : public Object {
 const ComponentClass* find_class_of_type(const std::type_info& type);
 
 // The object at `path` ("Canvas/Panel/Button") among `roots` and below them;
-// several roots may share a first name, and each is tried in order.
+// several roots may share a first name, and each is tried in order, unless
+// the first name picks one of them by "#n" (see GameObject::find).
 GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path);
 
 template <class T>

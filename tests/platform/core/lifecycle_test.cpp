@@ -245,6 +245,45 @@ TEST_F(LifecycleTest, HierarchyQueriesAndPaths) {
   EXPECT_TRUE(button->active_in_hierarchy());  // free of its inactive parent
 }
 
+// Objects that share a name among their siblings are told apart by "#n",
+// and each one's unique path finds it again.
+TEST_F(LifecycleTest, PathsNameTheNthObjectOfAName) {
+  write_scene("Twins", R"({"objects": [
+    {"name": "Convoy", "children": [
+      {"name": "Car", "tag": "first"}, {"name": "Jeep"}, {"name": "Car", "tag": "second",
+       "children": [{"name": "Gun"}]},
+      {"name": "Odd#2", "tag": "literal"}, {"name": "Odd"}]},
+    {"name": "Convoy", "tag": "second convoy", "children": [{"name": "Car", "tag": "third"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Twins"), "");
+  struct Case {
+    const char* path;
+    const char* tag;  // null: nothing there
+  };
+  const Case cases[] = {
+      {"Convoy/Car", "first"},          {"Convoy/Car#1", "first"},
+      {"Convoy/Car#2", "second"},       {"Convoy/Car#3", nullptr},
+      {"Convoy/Car#0", nullptr},        {"Convoy/Car#", nullptr},
+      {"Convoy/Car#x", nullptr},        {"Convoy/Car#99999999999999999999", nullptr},
+      {"Convoy/Odd#2", "literal"},      {"Convoy#2", "second convoy"},
+      {"Convoy#2/Car", "third"},        {"Convoy#3", nullptr},
+      {"Convoy/Car#2/Gun", "Untagged"}, {"Convoy/Car#1/Gun", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GameObject* o = engine().find_by_path(c.path);
+    if (!c.tag) {
+      EXPECT_EQ(o, nullptr);
+      continue;
+    }
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag(), c.tag);
+    EXPECT_EQ(engine().find_by_path(o->unique_path()), o) << o->unique_path();
+  }
+  EXPECT_EQ(engine().find_by_path("Convoy/Car#2/Gun")->unique_path(), "Convoy/Car#2/Gun");
+  EXPECT_EQ(engine().find_by_path("Convoy#2/Car")->unique_path(), "Convoy#2/Car");
+  EXPECT_EQ(engine().find_by_path("Convoy/Car")->unique_path(), "Convoy/Car");
+}
+
 TEST_F(LifecycleTest, CopiesOfTemplatesAndObjectsKeepFieldsAndInnerReferences) {
   struct Holder : Component {
     Ref<GameObject> target;
