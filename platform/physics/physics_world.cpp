@@ -112,6 +112,10 @@ struct PhysicsWorld::Impl {
     // Static objects keep their bounds until we move them ourselves.
     world.setForceUpdateAllAabbs(false);
     proxies.reserve(256);
+    // Both lists are bounded; full room now keeps a frame that parks copies
+    // or waits for objects from allocating.
+    spares.reserve(kMaxSpares);
+    pending.reserve(kMaxPending + 1);
     current.reserve(256);
     previous.reserve(256);
     events.reserve(64);
@@ -1224,6 +1228,10 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
                    cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
     found[i] = 1;
   }
+}
+
+void PhysicsWorld::reserve_linecasts(std::size_t segments) {
+  impl_->sweeps.rays.reserve(segments);
 }
 
 bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
