@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/progress_reporter.h"
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
