@@ -284,6 +284,7 @@ void Engine::enabled_pass(GameObject& o) {
 }
 
 void Engine::register_object(std::unique_ptr<GameObject> object) {
+  ++shape_changes_;
   object->store_index_ = objects_.size();
   objects_.push_back(std::move(object));
 }
@@ -336,6 +337,7 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 }
 
 void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
+  ++shape_changes_;
   std::vector<GameObject*> local;
   std::vector<GameObject*>& all = adopt_depth_++ == 0 ? adopt_scratch_ : local;
   all.clear();

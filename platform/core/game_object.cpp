@@ -53,6 +53,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     engine_.remove_root(*this);
   }
   parent_ = parent;
+  ++engine_.shape_changes_;
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (in_world_) {
@@ -197,6 +198,7 @@ Component* GameObject::attach_component(std::unique_ptr<Component> component,
   // Only the runners of the component's own class call it directly.
   c->virtual_runs_ = !cls || cls->type != typeid(*c);
   components_.push_back(std::move(component));
+  ++engine_.shape_changes_;
   if (in_world_ && active_in_hierarchy_) {
     c->created_ = true;
     c->on_created();

@@ -116,6 +116,10 @@ void TemplatePool::park(std::unique_ptr<GameObject> root) {
   pool.push_back(std::move(root));
 }
 
+void TemplatePool::reserve(const Json& definition) {
+  pools_[&definition].reserve(kMaxPerTemplate);
+}
+
 void TemplatePool::apply_object(GameObject& o, const Json& def, Context& ctx) {
   o.name_ = def.at("name").get_ref<const std::string&>();
   const auto tag = def.find("tag");

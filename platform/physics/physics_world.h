@@ -98,6 +98,9 @@ class PhysicsWorld : public Subsystem {
   };
   void linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                  std::span<std::uint8_t> found, std::uint32_t layer_mask = ~0u);
+  // Makes room for batches of up to `segments` line casts, so that a
+  // particle system that fills up later makes its casts without allocating.
+  void reserve_linecasts(std::size_t segments);
   // A sphere of `radius` moved from `origin` along `direction`; the hit's
   // distance is how far the sphere's centre travelled.
   bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,

@@ -1,0 +1,68 @@
+// The whole headless demonstration of `mission_game`: the scenario runner
+// plays level 1 under assets/demo/level1.json with the progress reporter
+// watching, from a fresh engine to the script's end, as the executable does
+// without a display (unpaced, silent, progress lines thrown away).
+//
+// "x_real_time" is the game time played per second of wall time: how many
+// times faster than a player would see it the level runs headless.
+//
+// Run from the release build: build/release/bench/demo_bench
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "app/progress_reporter.h"
+#include "app/runner/scenario_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace {
+
+std::filesystem::path assets() {
+  return std::filesystem::path(GAME_SOURCE_DIR) / "assets";
+}
+
+// The reporter as the demonstration runs it, noting how much game time the
+// run played.
+class TimedReporter : public app::ProgressReporter {
+ public:
+  using ProgressReporter::ProgressReporter;
+  void finished(engine::Engine& e, const std::string& error) override {
+    ProgressReporter::finished(e, error);
+    game_seconds = e.clock().time();
+  }
+  double game_seconds = 0;
+};
+
+void BM_DemoLevel1(benchmark::State& state) {
+  engine::Log::set_echo(false);
+  std::ostream discard(nullptr);
+  const std::filesystem::path script = assets() / "demo" / "level1.json";
+  double game = 0, wall = 0;
+  bool won = true;
+  for (auto _ : state) {
+    TimedReporter reporter(discard);
+    app::ScenarioRunner runner({assets(), std::nullopt, std::nullopt, &reporter}, discard);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = runner.run_file(script);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    game += reporter.game_seconds;
+    won = won && !reporter.results().empty() && reporter.results().back().won;
+  }
+  if (!won) state.SkipWithError("the demonstration did not win its level");
+  state.counters["game_s"] = game / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+}
+BENCHMARK(BM_DemoLevel1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
