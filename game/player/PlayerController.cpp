@@ -194,6 +194,12 @@ void PlayerController::play_shot() {
   if (engine::AudioSource* audio = myAudio.get()) audio->play_one_shot(gun_fire_audio);
 }
 
+// Every shot kicks the arms back: the figure's recoil layer plays on this
+// trigger, over the held gun's aiming pose.
+void PlayerController::kick() {
+  if (engine::Animator* animator = anime.get()) animator->set_trigger("Recoil");
+}
+
 void PlayerController::fire(const engine::Prefab& shot) {
   GameObject* muzzle = new_spawnPoint.get();
   if (!shot || !muzzle) return;
@@ -210,6 +216,7 @@ void PlayerController::on_update() {
     nextFireTimeSound = static_cast<float>(now);
     shake(kSoundShakePower, kSoundShakeTime);
     play_shot();
+    kick();
     nextFireTimeSound += fireRateSound;
   }
 
@@ -217,6 +224,7 @@ void PlayerController::on_update() {
     nextFireTime = static_cast<float>(now);
     shake(kMissileShakePower, kMissileShakeTime);
     play_shot();
+    kick();
     fire(missile);
     nextFireTime += missileRate;
   }
