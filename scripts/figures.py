@@ -655,6 +655,64 @@ def idle_animator(clip_name):
             "applyRootMotion": False}
 
 
+# ---- vehicles ------------------------------------------------------------------
+
+def car_parts(car):
+    """The drivable car's wheels become hubs the controller rolls and steers
+    (a tyre and spokes, so the roll shows), and its shell leans."""
+    body = next(c for c in car["children"] if c["name"] == "Body")
+    wheels = []
+    for i, ch in enumerate(body["children"]):
+        if not ch["name"].startswith("Wheel"):
+            continue
+        tyre = next((m for m in ch.get("children", []) if m["name"] == "Tyre"), None)
+        if tyre is None:
+            tyre = {"name": "Tyre", "components": ch["components"], "position": [0, 0, 0],
+                    "rotation": ch.get("rotation", [0, 0, 90])}
+        size = tyre["components"][0]["size"]
+        side = -1 if ch["position"][0] < 0 else 1
+        hub = [tyre,
+               mesh("Spokes", "Box", (0.05, size[0] * 0.8, 0.12), (0.6, 0.6, 0.62),
+                    (side * size[1] * 0.52, 0, 0)),
+               mesh("Spokes2", "Box", (0.05, 0.12, size[0] * 0.8), (0.6, 0.6, 0.62),
+                    (side * size[1] * 0.52, 0, 0))]
+        body["children"][i] = {"name": ch["name"], "position": ch["position"], "children": hub}
+        wheels.append("PlayerCar/Body/" + ch["name"])
+    for comp in car["components"]:
+        if comp["type"] == "CarController":
+            comp["wheel_models"] = sorted(wheels)
+            comp["body_model"] = "PlayerCar/Body"
+
+
+def plane_parts(plane):
+    """A propeller on the plane's nose and hinged control surfaces behind its
+    wings, tail and fin, moved by PlaneParts."""
+    model = next(c for c in plane["children"] if c["name"] == "Model")
+    body = next(c for c in model["children"] if c["name"] == "Body")
+    body["children"] = [c for c in body["children"] if c["name"] not in
+                        ("Propeller", "AileronL", "AileronR", "Elevator", "Rudder")]
+    red = (0.8, 0.2, 0.15)
+    body["children"] += [
+        pivot("Propeller", (0, 0, 2.2),
+              [mesh("Spinner", "Sphere", (0.3, 0.3, 0.4), red, (0, 0, 0)),
+               mesh("Blade", "Box", (0.14, 1.7, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05)),
+               mesh("Blade2", "Box", (1.7, 0.14, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05))]),
+        pivot("AileronL", (-2.6, 0, -0.45),
+              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+        pivot("AileronR", (2.6, 0, -0.45),
+              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+        pivot("Elevator", (0, 0.2, -2.15),
+              [mesh("Mesh", "Box", (2.4, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+        pivot("Rudder", (0, 0.6, -2.15),
+              [mesh("Mesh", "Box", (0.06, 0.85, 0.3), red, (0, 0, -0.15))]),
+    ]
+    base = "PlayerPlane/Model/Body/"
+    set_component(plane, "PlaneParts", lambda old: {
+        "type": "PlaneParts", "propeller": base + "Propeller", "leftAileron": base + "AileronL",
+        "rightAileron": base + "AileronR", "elevator": base + "Elevator",
+        "rudder": base + "Rudder"})
+
+
 # ---- the files ---------------------------------------------------------------
 
 
@@ -710,7 +768,12 @@ def level_scene(rel):
         plane = find(objs, "PlayerPlane")
     except KeyError:
         plane = None
+    try:
+        car_parts(find(objs, "PlayerCar"))
+    except KeyError:
+        pass
     if plane:
+        plane_parts(plane)
         for i, ch in enumerate(plane["children"]):
             if ch["name"] == "Robot":
                 plane["children"][i] = robot_model(ch)
