@@ -20,6 +20,8 @@ class PlaneParts : public engine::Component {
   static void describe(engine::ClassBuilder<PlaneParts>& c);
 
   void on_update() override;
+  // The propeller's angle now, degrees within 0..360.
+  float spin_degrees() const { return spin_; }
 
   engine::Ref<engine::GameObject> propeller;
   engine::Ref<engine::GameObject> leftAileron;
