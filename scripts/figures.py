@@ -819,7 +819,18 @@ def main_menu():
     rel = "scenes/MainMenu.json"
     data, nl = load(rel)
     soldier_obj = find(data["objects"], "Soldier")
-    menu_soldier(soldier_obj, [True, False, False, False, True, False, False])
+    menu_soldier(soldier_obj, [False] * 7)
+    # Dressed from the store, in what the outfit screen stored last.
+    paths = {}
+
+    def walk(o, path):
+        if o["name"].startswith("Clothes"):
+            paths[int(o["name"][7:])] = path
+        for ch in o.get("children", []):
+            walk(ch, path + "/" + ch["name"])
+    walk(soldier_obj, "Soldier")
+    set_component(soldier_obj, "StoredOutfit",
+                  lambda old: {"type": "StoredOutfit", "pieces": [paths[i] for i in range(7)]})
     save(rel, data, nl)
 
 
