@@ -547,17 +547,18 @@ def transform_clip():
     rot = {
         "Nose": [(0, 0, 0, 0), (0.4, -45, 0, 0), (1.0, -90, 0, 0), (L, -90, 0, 0)],
         "Rear": [(0, 0, 0, 0), (0.3, 0, 0, 0), (0.9, 90, 0, 0), (L, 90, 0, 0)],
-        "WingL": [(0, 0, 0, 0), (0.5, 0, 0, -60), (1.0, 0, -30, -100), (L, 0, -30, -100)],
-        "WingR": [(0, 0, 0, 0), (0.5, 0, 0, 60), (1.0, 0, 30, 100), (L, 0, 30, 100)],
+        # The wings fold up into fins on the robot's back.
+        "WingL": [(0, 0, 0, 0), (0.5, 0, 0, -40), (1.0, 0, 0, -62), (L, 0, 0, -60)],
+        "WingR": [(0, 0, 0, 0), (0.5, 0, 0, 40), (1.0, 0, 0, 62), (L, 0, 0, 60)],
         "Tail": [(0, 0, 0, 0), (0.6, 60, 0, 0), (L, 90, 0, 0)],
         "Canopy": [(0, 0, 0, 0), (L, 0, 0, 0)],
     }
     pos = {
         "Nose": [(0, 0, 0, 1.05), (0.5, 0, 0.3, 0.5), (1.0, 0, y0 + 1.9, 0), (L, 0, y0 + 1.9, 0)],
-        "Rear": [(0, 0, 0, -1.05), (0.5, 0, -0.2, -0.5), (1.0, 0, y0 + 0.75, 0),
-                 (L, 0, y0 + 0.75, 0)],
-        "WingL": [(0, -0.45, 0, 0.2), (0.6, -0.55, 0.5, 0), (L, -0.5, y0 + 2.2, -0.45)],
-        "WingR": [(0, 0.45, 0, 0.2), (0.6, 0.55, 0.5, 0), (L, 0.5, y0 + 2.2, -0.45)],
+        "Rear": [(0, 0, 0, -1.05), (0.5, 0, -0.2, -0.5), (1.0, 0, y0 + 1.05, 0),
+                 (L, 0, y0 + 1.05, 0)],
+        "WingL": [(0, -0.45, 0, 0.2), (0.6, -0.5, 0.5, 0), (L, -0.35, y0 + 2.3, -0.5)],
+        "WingR": [(0, 0.45, 0, 0.2), (0.6, 0.5, 0.5, 0), (L, 0.35, y0 + 2.3, -0.5)],
         "Tail": [(0, 0, 0.2, -1.8), (0.6, 0, 0.6, -1.0), (L, 0, y0 + 1.9, -0.55)],
         "Canopy": [(0, 0, 0.45, 0.8), (0.6, 0, 1.0, 0.5), (L, 0, y0 + 2.85, 0)],
     }
@@ -671,11 +672,15 @@ def car_parts(car):
                     "rotation": ch.get("rotation", [0, 0, 90])}
         size = tyre["components"][0]["size"]
         side = -1 if ch["position"][0] < 0 else 1
+        # The simulated wheels run a little inside the shell's sides; the
+        # tyres stand out to them, where they were drawn before.
+        out = side * 0.1
+        tyre["position"] = vec(out, 0, 0)
         hub = [tyre,
                mesh("Spokes", "Box", (0.05, size[0] * 0.8, 0.12), (0.6, 0.6, 0.62),
-                    (side * size[1] * 0.52, 0, 0)),
+                    (out + side * size[1] * 0.52, 0, 0)),
                mesh("Spokes2", "Box", (0.05, 0.12, size[0] * 0.8), (0.6, 0.6, 0.62),
-                    (side * size[1] * 0.52, 0, 0))]
+                    (out + side * size[1] * 0.52, 0, 0))]
         body["children"][i] = {"name": ch["name"], "position": ch["position"], "children": hub}
         wheels.append("PlayerCar/Body/" + ch["name"])
     for comp in car["components"]:
@@ -768,6 +773,7 @@ def level_scene(rel):
         plane = find(objs, "PlayerPlane")
     except KeyError:
         plane = None
+    level_enemies(objs)
     try:
         car_parts(find(objs, "PlayerCar"))
     except KeyError:
@@ -834,19 +840,38 @@ def main_menu():
     save(rel, data, nl)
 
 
-def enemy_template():
-    rel = "templates/GroundSoldier.json"
-    data, nl = load(rel)
+def enemy_figure(enemy):
+    """An enemy soldier (the template's root or one standing in a level):
+    its model becomes the figure holding its rifle, its animator plays the
+    enemy's clips."""
     rifle = pivot("Rifle", (0.15, 0.25, 0.42),
                   [mesh("Mesh", "Box", (0.07, 0.12, 0.75), (0.1, 0.1, 0.1), (0, 0, 0)),
                    mesh("Stock", "Box", (0.06, 0.14, 0.2), (0.25, 0.16, 0.08), (0, -0.04, -0.42))],
                   rotation=(0, -14, 0))
-    for i, ch in enumerate(data["children"]):
+    for i, ch in enumerate(enemy["children"]):
         if ch["name"] == "Model":
-            data["children"][i] = soldier(ENEMY_COLORS, rifle=rifle)
-    for comp in data["components"]:
+            enemy["children"][i] = soldier(ENEMY_COLORS, rifle=rifle)
+    for comp in enemy["components"]:
         if comp["type"] == "Animator":
             comp["controller"] = enemy_controller(comp["controller"])
+
+
+def level_enemies(objects):
+    def walk(o):
+        if any(c["type"] == "EnemyFireGrounded" for c in o.get("components", [])) and \
+                any(c["name"] == "Model" for c in o.get("children", [])):
+            enemy_figure(o)
+            return
+        for ch in o.get("children", []):
+            walk(ch)
+    for o in objects:
+        walk(o)
+
+
+def enemy_template():
+    rel = "templates/GroundSoldier.json"
+    data, nl = load(rel)
+    enemy_figure(data)
     save(rel, data, nl)
 
 
