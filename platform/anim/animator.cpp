@@ -41,6 +41,14 @@ void Animator::ensure_ready() const {
 }
 
 void Animator::set_controller(AnimatorController controller) {
+  // The parts go back to rest first, so that the new controller takes the
+  // scene's pose as theirs, not the old one's last frame.
+  for (const Part& p : parts_)
+    if (GameObject* o = p.object.get()) {
+      o->transform().set_local_position(p.rest_position);
+      o->transform().set_local_rotation(p.rest_rotation);
+    }
+  parts_.clear();
   controller_ = std::move(controller);
   ready_ = false;
   parts_bound_ = false;
