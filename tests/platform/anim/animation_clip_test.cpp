@@ -187,8 +187,15 @@ TEST_F(ClipPlaybackTest, ALayerPosesItsPartsOverTheBaseByItsWeight) {
 TEST_F(ClipPlaybackTest, ClipFilesServeScenesAndCopiesAndABadOneIsNamed) {
   dir_.write("anim/Swing.json", kSwing);
   write_template("Walker", R"({"name": "Walker",
-    "components": [{"type": "Animator",
-                    "controller": {"states": [{"name": "Walk", "motion": "Swing"}]}}],
+    "components": [{"type": "Animator", "controller": {
+      "clips": {"Lift": {"loop": false, "tracks": [{"path": "Model/Arm",
+                                                    "position": [[0, 0, 3, 0]]}]}},
+      "states": [{"name": "Walk", "motion": {"blend": "Forward", "points": [
+                   {"at": 0, "motion": "Swing"}, {"at": 2, "motion": "Lift"}]}},
+                 {"name": "Halt", "length": 0.5}],
+      "transitions": [{"to": "Halt", "duration": 0.3,
+                       "conditions": [{"parameter": "Stop", "mode": "true"}]}],
+      "layers": [{"name": "Upper", "states": [{"name": "Lift", "motion": "Lift"}]}]}}],
     "children": [{"name": "Model", "children": [{"name": "Leg"}, {"name": "Arm"}]}]})");
   const Prefab walker = load_prefab(engine(), "Walker");
   GameObject* copy = engine().instantiate(walker, Vec3(0), identity_rotation(), nullptr);
@@ -199,6 +206,8 @@ TEST_F(ClipPlaybackTest, ClipFilesServeScenesAndCopiesAndABadOneIsNamed) {
   GameObject* again = engine().instantiate(*copy, Vec3(0), identity_rotation(), nullptr);
   frames(25);
   EXPECT_NEAR(again->find("Model/Leg")->transform().local_position().y, 1.2f, 1e-4);
+  EXPECT_EQ(write_animator_controller(again->get_component<Animator>()->controller()).dump(),
+            write_animator_controller(copy->get_component<Animator>()->controller()).dump());
 
   dir_.write("anim/Limp.json",
              R"({"tracks": [{"path": "Model/Leg", "rotation": [[0, 0, 0, 0], [0, 1, 0, 0]]}]})");
