@@ -49,11 +49,18 @@ def vec(*v):
 # ---- objects ---------------------------------------------------------------
 
 
-def mesh(name, shape, size, color, position=(0, 0, 0), rotation=None):
-    o = {"name": name,
-         "components": [{"type": "MeshRenderer", "mesh": shape, "size": vec(*size),
-                         "color": vec(*color, 1)}],
-         "position": vec(*position)}
+# Surface materials are named on the parts when the engine's mesh renderer
+# has them (the "material" field); older builds draw plain colours.
+with open(os.path.join(ROOT, "platform", "render", "mesh_renderer.h"), encoding="utf-8") as f:
+    HAS_MATERIALS = 'c.field("material"' in f.read()
+
+
+def mesh(name, shape, size, color, position=(0, 0, 0), rotation=None, material=None):
+    renderer = {"type": "MeshRenderer", "mesh": shape, "size": vec(*size),
+                "color": vec(*color, 1)}
+    if material and HAS_MATERIALS:
+        renderer["material"] = material
+    o = {"name": name, "components": [renderer], "position": vec(*position)}
     if rotation:
         o["rotation"] = vec(*rotation)
     return o
@@ -99,7 +106,8 @@ def soldier(palette, clothes=None, rifle=None):
     pieces = {}
     if clothes is not None:
         for i, (part, shape, size, color, pos) in enumerate(CLOTHES):
-            piece = {"name": "Clothes%d" % i, "children": [mesh("Piece", shape, size, color, pos)]}
+            piece = {"name": "Clothes%d" % i,
+                     "children": [mesh("Piece", shape, size, color, pos, material="cloth")]}
             if not clothes[i]:
                 piece["active"] = False
             pieces.setdefault(part, []).append(piece)
@@ -108,18 +116,22 @@ def soldier(palette, clothes=None, rifle=None):
         sx = -1 if side == "L" else 1
         hand = [mesh("Hand", "Box", (0.08, 0.1, 0.09), skin, (0, -FOREARM - 0.03, 0))]
         forearm = pivot("Forearm" + side, (0, -UPPER_ARM, 0),
-                        [mesh("Mesh", "Capsule", (0.1, 0.3, 0.1), cloth, (0, -0.13, 0))] + hand)
+                        [mesh("Mesh", "Capsule", (0.1, 0.3, 0.1), cloth, (0, -0.13, 0),
+                              material="cloth")] + hand)
         return pivot("Arm" + side, (sx * SHOULDER[0], SHOULDER[1], 0),
-                     [mesh("Mesh", "Capsule", (0.13, 0.33, 0.13), cloth, (0, -0.14, 0)), forearm])
+                     [mesh("Mesh", "Capsule", (0.13, 0.33, 0.13), cloth, (0, -0.14, 0),
+                           material="cloth"), forearm])
 
     def leg(side):
         sx = -1 if side == "L" else 1
         foot = pivot("Foot" + side, (0, -SHIN, 0),
                      [mesh("Mesh", "Box", (0.12, 0.08, 0.26), boots, (0, -0.0, 0.05))])
         shin = pivot("Shin" + side, (0, -THIGH, 0),
-                     [mesh("Mesh", "Capsule", (0.13, 0.44, 0.13), trousers, (0, -0.2, 0)), foot])
+                     [mesh("Mesh", "Capsule", (0.13, 0.44, 0.13), trousers, (0, -0.2, 0),
+                           material="cloth"), foot])
         return pivot("Leg" + side, (sx * HIP_JOINT[0], HIP_JOINT[1], 0),
-                     [mesh("Mesh", "Capsule", (0.16, 0.46, 0.16), trousers, (0, -0.21, 0)), shin]
+                     [mesh("Mesh", "Capsule", (0.16, 0.46, 0.16), trousers, (0, -0.21, 0),
+                           material="cloth"), shin]
                      + pieces.get("Leg" + side, []))
 
     head = pivot("Head", (0, NECK_UP, 0),
@@ -127,13 +139,15 @@ def soldier(palette, clothes=None, rifle=None):
                   mesh("Eyes", "Box", (0.13, 0.05, 0.04), (0.1, 0.1, 0.1), (0, 0.16, 0.14)),
                   mesh("Neck", "Cylinder", (0.1, 0.1, 0.1), skin, (0, 0.02, 0))]
                  + pieces.get("Head", []))
-    torso_children = [mesh("Chest", "Box", (0.44, 0.5, 0.25), cloth, (0, 0.25, 0)),
+    torso_children = [mesh("Chest", "Box", (0.44, 0.5, 0.25), cloth, (0, 0.25, 0),
+                           material="cloth"),
                       head, arm("L"), arm("R")] + pieces.get("Torso", [])
     if rifle:
         torso_children.append(rifle)
     torso = pivot("Torso", (0, TORSO_UP, 0), torso_children)
     hips = pivot("Hips", (0, HIP_Y, 0),
-                 [mesh("Pelvis", "Box", (0.36, 0.17, 0.23), trousers, (0, -0.02, 0)), torso,
+                 [mesh("Pelvis", "Box", (0.36, 0.17, 0.23), trousers, (0, -0.02, 0),
+                       material="cloth"), torso,
                   leg("L"), leg("R")] + pieces.get("Hips", []))
     return {"name": "Model", "children": [hips]}
 
@@ -468,27 +482,28 @@ def robot_model(old):
     def leg(side):
         sx = -1 if side == "L" else 1
         foot = pivot("Foot" + side, (0, -R_SHIN, 0),
-                     [mesh("Mesh", "Box", (0.42, 0.12, 0.62), GUN, (0, -R_ANKLE + 0.06, 0.08))])
+                     [mesh("Mesh", "Box", (0.42, 0.12, 0.62), GUN, (0, -R_ANKLE + 0.06, 0.08), material="metal")])
         shin = pivot("Shin" + side, (0, -R_THIGH, 0),
-                     [mesh("Mesh", "Box", (0.32, 0.6, 0.38), DARK, (0, -0.3, 0)),
-                      mesh("Knee", "Sphere", (0.3, 0.3, 0.3), GUN, (0, 0, 0.04)), foot])
+                     [mesh("Mesh", "Box", (0.32, 0.6, 0.38), DARK, (0, -0.3, 0), material="metal"),
+                      mesh("Knee", "Sphere", (0.3, 0.3, 0.3), GUN, (0, 0, 0.04), material="metal"), foot])
         return pivot("Leg" + side, (sx * 0.4, -0.05, 0),
-                     [mesh("Mesh", "Box", (0.36, 0.62, 0.42), DARK, (0, -0.3, 0)), shin])
+                     [mesh("Mesh", "Box", (0.36, 0.62, 0.42), DARK, (0, -0.3, 0), material="metal"), shin])
 
     arm_l = pivot("ArmL", (-0.8, 0.6, 0.1),
-                  [mesh("Shoulder", "Sphere", (0.36, 0.36, 0.36), DARK, (0, 0, 0)),
-                   mesh("Mesh", "Box", (0.3, 0.55, 0.3), METAL, (0, -0.3, 0)),
+                  [mesh("Shoulder", "Sphere", (0.36, 0.36, 0.36), DARK, (0, 0, 0), material="metal"),
+                   mesh("Mesh", "Box", (0.3, 0.55, 0.3), METAL, (0, -0.3, 0), material="metal"),
                    pivot("ForearmL", (0, -0.55, 0),
-                         [mesh("Mesh", "Box", (0.28, 0.55, 0.28), METAL, (0, -0.27, 0)),
-                          mesh("Fist", "Box", (0.3, 0.22, 0.3), GUN, (0, -0.6, 0))])])
+                         [mesh("Mesh", "Box", (0.28, 0.55, 0.28), METAL, (0, -0.27, 0), material="metal"),
+                          mesh("Fist", "Box", (0.3, 0.22, 0.3), GUN, (0, -0.6, 0), material="metal")])])
     head = pivot("Head", (0, 0.8, 0),
-                 [mesh("Mesh", "Box", (0.5, 0.45, 0.5), DARK, (0, 0.2, 0)),
-                  mesh("Visor", "Box", (0.38, 0.1, 0.06), (0.9, 0.5, 0.1), (0, 0.24, 0.25))])
+                 [mesh("Mesh", "Box", (0.5, 0.45, 0.5), DARK, (0, 0.2, 0), material="metal"),
+                  mesh("Visor", "Box", (0.38, 0.1, 0.06), (0.9, 0.5, 0.1), (0, 0.24, 0.25),
+                       material="glow")])
     torso = pivot("Torso", (0, 0.1, 0),
-                  [mesh("Chest", "Box", (1.2, 1.1, 0.8), METAL, (0, 0.5, 0)),
-                   mesh("Waist", "Box", (0.7, 0.3, 0.5), DARK, (0, -0.05, 0)), head, arm_l])
+                  [mesh("Chest", "Box", (1.2, 1.1, 0.8), METAL, (0, 0.5, 0), material="metal"),
+                   mesh("Waist", "Box", (0.7, 0.3, 0.5), DARK, (0, -0.05, 0), material="metal"), head, arm_l])
     hips = pivot("Hips", (0, R_HIP_Y, 0),
-                 [mesh("Pelvis", "Box", (0.9, 0.3, 0.55), DARK, (0, -0.05, 0)), torso,
+                 [mesh("Pelvis", "Box", (0.9, 0.3, 0.55), DARK, (0, -0.05, 0), material="metal"), torso,
                   leg("L"), leg("R")])
     out = dict(old)
     out["children"] = [c for c in keep if c["name"] == "Muzzle"] + [hips] + \
@@ -523,16 +538,16 @@ def transformer_model(old):
     out = dict(old)
     out["children"] = [
         pivot("Nose", (0, 0, 1.05), [mesh("Mesh", "Capsule", (0.9, 2.1, 0.9), METAL, (0, 0, 0),
-                                           rotation=(90, 0, 0))]),
+                                           rotation=(90, 0, 0), material="metal")]),
         pivot("Rear", (0, 0, -1.05), [mesh("Mesh", "Capsule", (0.9, 2.1, 0.9), METAL, (0, 0, 0),
-                                           rotation=(90, 0, 0))]),
+                                           rotation=(90, 0, 0), material="metal")]),
         pivot("WingL", (-0.45, 0, 0.2), [mesh("Mesh", "Box", (3.1, 0.12, 1.3), METAL,
-                                              (-1.55, 0, 0))]),
+                                              (-1.55, 0, 0), material="metal")]),
         pivot("WingR", (0.45, 0, 0.2), [mesh("Mesh", "Box", (3.1, 0.12, 1.3), METAL,
-                                             (1.55, 0, 0))]),
-        pivot("Tail", (0, 0.2, -1.8), [mesh("Mesh", "Box", (2.4, 0.1, 0.7), METAL, (0, 0, 0)),
+                                             (1.55, 0, 0), material="metal")]),
+        pivot("Tail", (0, 0.2, -1.8), [mesh("Mesh", "Box", (2.4, 0.1, 0.7), METAL, (0, 0, 0), material="metal"),
                                        mesh("Fin", "Box", (0.1, 0.9, 0.7), (0.8, 0.2, 0.15),
-                                            (0, 0.4, 0))]),
+                                            (0, 0.4, 0), material="paint")]),
         pivot("Canopy", (0, 0.45, 0.8), [mesh("Mesh", "Sphere", (0.6, 0.4, 0.9),
                                               (0.3, 0.5, 0.7), (0, 0, 0))]),
     ]
@@ -678,9 +693,9 @@ def car_parts(car):
         tyre["position"] = vec(out, 0, 0)
         hub = [tyre,
                mesh("Spokes", "Box", (0.05, size[0] * 0.8, 0.12), (0.6, 0.6, 0.62),
-                    (out + side * size[1] * 0.52, 0, 0)),
+                    (out + side * size[1] * 0.52, 0, 0), material="metal"),
                mesh("Spokes2", "Box", (0.05, 0.12, size[0] * 0.8), (0.6, 0.6, 0.62),
-                    (out + side * size[1] * 0.52, 0, 0))]
+                    (out + side * size[1] * 0.52, 0, 0), material="metal")]
         body["children"][i] = {"name": ch["name"], "position": ch["position"], "children": hub}
         wheels.append("PlayerCar/Body/" + ch["name"])
     for comp in car["components"]:
@@ -699,17 +714,17 @@ def plane_parts(plane):
     red = (0.8, 0.2, 0.15)
     body["children"] += [
         pivot("Propeller", (0, 0, 2.2),
-              [mesh("Spinner", "Sphere", (0.3, 0.3, 0.4), red, (0, 0, 0)),
-               mesh("Blade", "Box", (0.14, 1.7, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05)),
-               mesh("Blade2", "Box", (1.7, 0.14, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05))]),
+              [mesh("Spinner", "Sphere", (0.3, 0.3, 0.4), red, (0, 0, 0), material="paint"),
+               mesh("Blade", "Box", (0.14, 1.7, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05), material="metal"),
+               mesh("Blade2", "Box", (1.7, 0.14, 0.04), (0.15, 0.15, 0.15), (0, 0, 0.05), material="metal")]),
         pivot("AileronL", (-2.6, 0, -0.45),
-              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15), material="metal")]),
         pivot("AileronR", (2.6, 0, -0.45),
-              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+              [mesh("Mesh", "Box", (1.5, 0.06, 0.3), METAL, (0, 0, -0.15), material="metal")]),
         pivot("Elevator", (0, 0.2, -2.15),
-              [mesh("Mesh", "Box", (2.4, 0.06, 0.3), METAL, (0, 0, -0.15))]),
+              [mesh("Mesh", "Box", (2.4, 0.06, 0.3), METAL, (0, 0, -0.15), material="metal")]),
         pivot("Rudder", (0, 0.6, -2.15),
-              [mesh("Mesh", "Box", (0.06, 0.85, 0.3), red, (0, 0, -0.15))]),
+              [mesh("Mesh", "Box", (0.06, 0.85, 0.3), red, (0, 0, -0.15), material="paint")]),
     ]
     base = "PlayerPlane/Model/Body/"
     set_component(plane, "PlaneParts", lambda old: {
@@ -845,8 +860,10 @@ def enemy_figure(enemy):
     its model becomes the figure holding its rifle, its animator plays the
     enemy's clips."""
     rifle = pivot("Rifle", (0.15, 0.25, 0.42),
-                  [mesh("Mesh", "Box", (0.07, 0.12, 0.75), (0.1, 0.1, 0.1), (0, 0, 0)),
-                   mesh("Stock", "Box", (0.06, 0.14, 0.2), (0.25, 0.16, 0.08), (0, -0.04, -0.42))],
+                  [mesh("Mesh", "Box", (0.07, 0.12, 0.75), (0.1, 0.1, 0.1), (0, 0, 0),
+                        material="metal"),
+                   mesh("Stock", "Box", (0.06, 0.14, 0.2), (0.25, 0.16, 0.08), (0, -0.04, -0.42),
+                        material="wood")],
                   rotation=(0, -14, 0))
     for i, ch in enumerate(enemy["children"]):
         if ch["name"] == "Model":
