@@ -185,6 +185,12 @@ void PlayerController::play_shot() {
   if (engine::AudioSource* audio = myAudio.get()) audio->play_one_shot(gun_fire_audio);
 }
 
+// Every shot kicks the arms back: the figure's recoil layer plays on this
+// trigger, over the held gun's aiming pose.
+void PlayerController::kick() {
+  if (engine::Animator* animator = anime.get()) animator->set_trigger("Recoil");
+}
+
 void PlayerController::fire(const engine::Prefab& shot) {
   GameObject* muzzle = new_spawnPoint.get();
   if (!shot || !muzzle) return;
@@ -201,6 +207,7 @@ void PlayerController::on_update() {
     nextFireTimeSound = static_cast<float>(now);
     shake(kSoundShakePower, kSoundShakeTime);
     play_shot();
+    kick();
     nextFireTimeSound += fireRateSound;
   }
 
@@ -208,6 +215,7 @@ void PlayerController::on_update() {
     nextFireTime = static_cast<float>(now);
     shake(kMissileShakePower, kMissileShakeTime);
     play_shot();
+    kick();
     fire(missile);
     nextFireTime += missileRate;
   }

@@ -151,6 +151,7 @@ class PlayerController : public engine::Component {
   int active_weapon() const;
   void set_weapon_bool(bool aim, bool value);
   void shake(float power, float duration);
+  void kick();
   void play_shot();
   void fire(const engine::Prefab& shot);
   void switch_cameras(bool aiming);

@@ -16,6 +16,7 @@
 #include "game/mission/LevelStats.h"
 #include "game/mission/WorldBounds.h"
 #include "game/ui/UIManager1.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/prefab.h"
@@ -33,8 +34,10 @@ struct Placed {
   engine::Vec3 position;
 };
 
+// Every placed thing; of a figure, its root only (its clips move its limbs).
 void collect(GameObject& o, std::vector<Placed>& out) {
   out.push_back({o.path(), o.transform().position()});
+  if (o.get_component<engine::Animator>()) return;
   for (std::size_t i = 0; GameObject* c = o.child(i); ++i) collect(*c, out);
 }
 
