@@ -10,6 +10,9 @@
 #include "app/runner/runner_internal.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_loader.h"
+#include "platform/math/random.h"
+#include "platform/render/window.h"
+#include "platform/ui/screen.h"
 
 namespace app {
 
@@ -45,6 +48,18 @@ class WatcherHook : public engine::Subsystem {
   RunWatcher* watcher = nullptr;
 };
 
+// Shows each frame that a windowed run drew when the next one begins, so
+// that until then a screenshot reads the frame just drawn.
+class WindowPresenter : public engine::Subsystem {
+ public:
+  explicit WindowPresenter(engine::Engine&) {}
+  int order() const override { return std::numeric_limits<int>::min(); }
+  void input(engine::Engine&) override {
+    if (window) window->present();
+  }
+  engine::Window* window = nullptr;
+};
+
 std::filesystem::path make_temp_folder() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "mission-game-run-XXXXXX").string();
@@ -55,9 +70,10 @@ std::filesystem::path make_temp_folder() {
 }  // namespace
 
 static void ensure_core_steps() {
-  static const bool done = (runner::register_input_steps(), runner::register_window_steps(),
-                            runner::register_time_steps(), runner::register_world_steps(),
-                            runner::register_host_steps(), runner::register_printers(), true);
+  static const bool done =
+      (runner::register_input_steps(), runner::register_window_steps(),
+       runner::register_time_steps(), runner::register_world_steps(), runner::register_host_steps(),
+       runner::register_replay_steps(), runner::register_printers(), true);
   (void)done;
 }
 
@@ -93,7 +109,9 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 void ScenarioRunner::remove_data_dir() {
-  // The engine saves the store as it closes, so it goes first.
+  // The engine saves the store as it closes, so it goes first, after the
+  // window that draws it.
+  window_.reset();
   engine_.reset();
   if (!data_dir_.empty() && own_data_dir_) {
     std::error_code ec;
@@ -147,6 +165,21 @@ std::string ScenarioRunner::run_steps(const Json& script) {
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
     engine::Log::clear_recent();
+    if (options_.screen)
+      engine_->service<engine::Screen>().set_size(options_.screen->first, options_.screen->second);
+    if (options_.windowed) {
+      window_ = std::make_unique<engine::Window>(*engine_);
+      engine::WindowOptions window_options;
+      if (options_.screen) {
+        window_options.width = options_.screen->first;
+        window_options.height = options_.screen->second;
+      }
+      if (const std::string error = window_->open(window_options); !error.empty())
+        throw ScriptError("the window: " + error);
+      engine_->service<WindowPresenter>().window = window_.get();
+    }
+    // Every run draws the same random numbers unless its script seeds them.
+    engine::Random::seed(engine::RandomGenerator::kDefaultSeed);
     if (options_.watcher) {
       engine_->service<WatcherHook>().watcher = options_.watcher;
       watched_ = true;
@@ -160,13 +193,15 @@ std::string ScenarioRunner::run_steps(const Json& script) {
     }
     const Json steps_list = script.value("steps", Json::array());
     if (!steps_list.is_array()) throw ScriptError("\"steps\" must be a list");
-    // Keys, the platform and the host may be set before the scene starts, as
-    // a player's saved progress would be there before the game opens.
+    // Keys, the platform, the host, the seed and the screen may be set before
+    // the scene starts, as a player's saved progress and device would be
+    // there before the game opens.
     std::size_t first = 0;
     for (; first < steps_list.size(); ++first) {
       const Json& s = steps_list[first];
       if (!s.is_object() ||
-          !(s.contains("set_keys") || s.contains("platform") || s.contains("host")))
+          !(s.contains("set_keys") || s.contains("platform") || s.contains("host") ||
+            s.contains("seed") || s.contains("screen") || s.contains("input_map")))
         break;
       index = first;
       run_step(s);

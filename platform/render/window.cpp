@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
+#include "platform/input/input_event.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/drawn_poses.h"
@@ -17,7 +18,6 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/ui/back_key.h"
 #include "platform/ui/screen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -103,14 +103,13 @@ bool start_video(std::string* why) {
 
 namespace {
 
-// The screen's size, density and safe area from the window and its display:
+// The screen's density and safe area from the window and its display:
 // the part of the window that the display's usable bounds (without system
 // bars, notches where the platform reports them) cover is where the
 // canvases lay out.
-void describe_screen(SDL_Window* window, Screen& screen) {
+void describe_display(SDL_Window* window, Screen& screen) {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
-  screen.set_size(w, h);
   const int display = SDL_GetWindowDisplayIndex(window);
   float ddpi = 0;
   if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0)
@@ -193,7 +192,10 @@ std::string Window::open(const WindowOptions& options) {
       Log::warning(error);
   open_sdl_gamepads();
 
-  describe_screen(window_, engine_.service<Screen>());
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  engine_.service<Screen>().set_size(w, h);
+  describe_display(window_, engine_.service<Screen>());
   engine_.service<DrawnPoses>();
   engine_.service<SceneRenderer>().attach(this);
   Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -214,23 +216,6 @@ int Window::draw_calls() const {
   return gl_ ? gl_->draw_calls() : 0;
 }
 
-namespace {
-
-void pause_level(Engine& engine) {
-  // Only a level being played: an end panel or a pause (time stopped) and
-  // the slowed time of an open dialog are left as they are.
-  if (engine.clock().time_scale() < 0.5f) return;
-  for (GameObject* root : engine.roots())
-    for (Component* c : root->get_components_in_children<Component>()) {
-      if (!c->is_live() || !c->component_class()) continue;
-      if (!c->component_class()->find_operation("PauseGame")) continue;
-      Registry::call(*c, "PauseGame", {});
-      return;
-    }
-}
-
-}  // namespace
-
 bool Window::pump_events() {
   bool open = true;
   SDL_Event ev;
@@ -245,18 +230,25 @@ bool Window::pump_events() {
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     handle_sdl_event(ev, engine_, mapping_);
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-        (ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK || ev.key.keysym.sym == SDLK_ESCAPE))
-      // In the next frame's input phase, as a tap on the button it stands for.
-      engine_.service<VirtualInput>().queue(
-          [engine = &engine_](VirtualInput&) { press_back(*engine); });
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      // In the next frame's input phase, as a click would be.
-      engine_.service<VirtualInput>().queue(
-          [engine = &engine_](VirtualInput&) { pause_level(*engine); });
+        (ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK || ev.key.keysym.sym == SDLK_ESCAPE)) {
+      InputEvent back;
+      back.kind = InputEvent::Kind::Back;
+      apply_input_event(engine_, mapping_, back);
+    }
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
+      // The drawable's pixels, which differ from the window's on screens
+      // that scale; as an input event, so that a recording keeps it.
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(window_, &w, &h);
+      InputEvent size;
+      size.kind = InputEvent::Kind::ScreenSize;
+      size.value = Vec2(static_cast<float>(w), static_cast<float>(h));
+      apply_input_event(engine_, mapping_, size);
+    }
     if (ev.type == SDL_WINDOWEVENT && window_ &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
          ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
-      describe_screen(window_, engine_.service<Screen>());
+      describe_display(window_, engine_.service<Screen>());
   }
   return open;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/input/input_event.h"
+#include "platform/input/input_mapping.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/button.h"
 #include "tests/support/engine_fixture.h"
@@ -74,6 +76,20 @@ TEST_F(BackKeyTest, TheScreenOnTopAnswers) {
   show("Offers/Offer", true);
   press_back(engine());
   EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause", "Resume", "Cancel"}));
+}
+
+// The back key comes in as an input event (so a recorded session keeps it)
+// and takes effect in the next frame's input phase.
+TEST_F(BackKeyTest, TheBackKeyEventPressesInTheNextFrame) {
+  InputEvent key;
+  key.kind = InputEvent::Kind::Back;
+  const InputEvent back = input_event_from_json(input_event_json(key));
+  ASSERT_EQ(back.kind, InputEvent::Kind::Back);
+  InputMapping mapping;
+  apply_input_event(engine(), mapping, back);
+  EXPECT_TRUE(pressed().empty());
+  frames(1);
+  EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause"}));
 }
 
 TEST_F(BackKeyTest, APanelThatMustBeAnsweredSwallowsTheKey) {
