@@ -25,30 +25,31 @@ struct InputEvent {
     Key,          // `name` is a control name of the input map ("W", "Mouse Right", "pad:a")
     MouseMotion,  // `value` in pixels, y upwards
     GamepadAxis,  // `name` the axis ("leftx"), `amount` -1..1
-    ScreenSize,   // `value` in pixels
+    ScreenSize,   // `value` in pixels, `amount` the dots per inch (0: unknown), `insets` the safe
+                  // area's
     FocusLost,
-    Back,  // the back key: a phone's back button, Escape (back_key.h)
   };
   Kind kind = Kind::Key;
   int pointer = 0;  // pointer events: the mouse's pointer or a finger's id
   Vec2 value{0};    // a pointer's screen position (pixels, y upwards), motion or size
   std::string name;
   bool down = false;  // keys
-  float amount = 0;   // gamepad axes
+  float amount = 0;   // gamepad axes; the screen's density
+  Vec4 insets{0};     // the screen's: left, right, bottom, top, in pixels
 };
 
 // Feeds one event to the widgets and the virtual input, queued for the next
 // frame's input phase as device events are; tells the input recorder, when
 // one is recording. Losing the focus lets go of every held input and pauses
-// a level being played. The back key presses the back button of the screen
-// on top.
+// a level being played.
 void apply_input_event(Engine& engine, InputMapping& mapping, const InputEvent& event);
 
 // The event as a recording writes it, one small object:
 //   {"key": "W", "down": true}    {"pointer": 0, "down": [x, y]}
 //   {"pointer": 0, "move": [x, y]}  {"pointer": 0, "up": [x, y]}
 //   {"mouse": [dx, dy]}  {"axis": "leftx", "value": 0.5}
-//   {"screen": [w, h]}   {"focus_lost": true}   {"back": true}
+//   {"screen": [w, h], "dpi": 401, "safe": [left, right, bottom, top]}
+//   {"focus_lost": true}   ("dpi" and "safe" only when the display says)
 Json input_event_json(const InputEvent& event);
 // Reads one back; throws LoadError naming what is wrong.
 InputEvent input_event_from_json(const Json& json);

@@ -26,8 +26,11 @@ namespace engine {
 void DrawList::clear() {
   has_camera = false;
   fog = false;
+  shadows = false;
   for (auto& m : meshes) m.clear();
+  for (auto& m : shadow_casters) m.clear();
   particles.clear();
+  additive_particles.clear();
   ui.clear();
 }
 
@@ -35,6 +38,44 @@ std::size_t DrawList::mesh_count() const {
   std::size_t n = 0;
   for (const auto& m : meshes) n += m.size();
   return n;
+}
+
+std::size_t DrawList::shadow_caster_count() const {
+  std::size_t n = 0;
+  for (const auto& m : shadow_casters) n += m.size();
+  return n;
+}
+
+ShadowBox shadow_box(const Vec3& camera_position, const Vec3& camera_forward,
+                     const Vec3& light_direction, float radius, int map_size) {
+  ShadowBox box;
+  box.radius = radius;
+  box.map_size = map_size;
+  // Most of the box lies ahead of the camera, where the view is; a little
+  // stays behind it for the soldier the camera follows.
+  Vec3 ahead(camera_forward.x, 0, camera_forward.z);
+  const float flat = glm::length(ahead);
+  ahead = flat > 1e-4f ? ahead / flat : Vec3(0, 0, 1);
+  const Vec3 centre = Vec3(camera_position.x, 0, camera_position.z) + ahead * (radius * 0.6f);
+  Vec3 dir = light_direction;
+  if (glm::length(dir) < 1e-6f) dir = Vec3(0, -1, 0);
+  dir = glm::normalize(dir);
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  // Whole texels: the centre moves in steps of one texel across the light
+  // (snapped in the light's own axes, which do not move with the camera).
+  const Mat4 axes = glm::lookAt(Vec3(0), dir, up);
+  const float texel = 2 * radius / static_cast<float>(map_size);
+  Vec3 across(axes * Vec4(centre, 1));
+  across.x = std::floor(across.x / texel) * texel;
+  across.y = std::floor(across.y / texel) * texel;
+  const Vec3 snapped(glm::inverse(axes) * Vec4(across, 1));
+  // Far enough back along the light for a tall building beside the box to
+  // cast into it.
+  constexpr float kDepth = 400;
+  const Mat4 view = glm::lookAt(snapped - dir * (kDepth * 0.5f), snapped, up);
+  box.center = snapped;
+  box.view_projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, kDepth) * view;
+  return box;
 }
 
 Mat4 camera_projection(float fov, float aspect, float near_plane, float far_plane) {
@@ -86,7 +127,7 @@ struct Builder {
         // normals undefined.
         const Vec3 size = m->mesh == PrimitiveMesh::Plane ? Vec3(m->size.x, 1, m->size.z) : m->size;
         out.meshes[static_cast<std::size_t>(kind)].push_back(
-            {world * glm::scale(Mat4(1), size), m->color});
+            {world * glm::scale(Mat4(1), size), m->color, m->material});
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
         particles(*ps);
       }
@@ -96,14 +137,22 @@ struct Builder {
 
   void particles(const ParticleSystem& ps) {
     const Vec4 color = ps.main().start_color;
+    const ParticleRendererSettings& look = ps.renderer();
+    std::vector<ParticleInstance>& to = look.additive ? out.additive_particles : out.particles;
     // Particles move in fixed steps too: draw each between its last two
     // places (gravity aside), as bodies are.
     const float back = (1 - fraction) * Clock::kFixedStep;
     for (const Particle& p : ps.particles()) {
       Vec4 c = color;
-      const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-      if (life > 0.7f) c.w *= std::max(0.0f, (1 - life) / 0.3f);
-      out.particles.push_back({Vec4(p.position - p.velocity * back, p.size), c});
+      const float life = std::clamp(p.lifetime > 0 ? p.age / p.lifetime : 1.0f, 0.0f, 1.0f);
+      if (look.color_over_lifetime)
+        c = glm::mix(color, look.end_color, life);
+      else if (life > 0.7f)
+        c.w *= std::max(0.0f, (1 - life) / 0.3f);
+      if (c.w <= 0) continue;
+      const float size = p.size * (1 + (look.end_size - 1) * life);
+      const Vec3 stretch = p.velocity * look.stretch;
+      to.push_back({Vec4(p.position - p.velocity * back, size), c, Vec4(stretch, 0)});
     }
   }
 
@@ -232,6 +281,13 @@ struct Builder {
   }
 };
 
+// Bounding radius of a mesh instance: the shapes fill the unit box.
+float bounding_radius(const Mat4& model) {
+  return 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                          glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                          glm::dot(Vec3(model[2]), Vec3(model[2])));
+}
+
 // Drops meshes that lie wholly outside the view or wholly inside the fog
 // (they would show the sky's colour anyway) and orders the rest nearest
 // first, so that the depth test spares the hidden fragments' shading.
@@ -256,10 +312,7 @@ void cull_and_sort(DrawList& out, float fog_end) {
     kept.clear();
     for (const MeshInstance& m : list) {
       const Vec3 centre(m.model[3]);
-      // The shapes fill the unit box: half its diagonal bounds them.
-      const float radius = 0.5f * std::sqrt(glm::dot(Vec3(m.model[0]), Vec3(m.model[0])) +
-                                            glm::dot(Vec3(m.model[1]), Vec3(m.model[1])) +
-                                            glm::dot(Vec3(m.model[2]), Vec3(m.model[2])));
+      const float radius = bounding_radius(m.model);
       bool inside = true;
       for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius) inside = false;
@@ -271,6 +324,24 @@ void cull_and_sort(DrawList& out, float fog_end) {
               [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
     list.clear();
     for (const Keyed& k : kept) list.push_back(k.instance);
+  }
+}
+
+// Every mesh but the flat ones (ground, roads, markings: they only receive)
+// that can throw a shadow into the shadow box: inside it across the light,
+// anywhere along it.
+void gather_shadow_casters(DrawList& out) {
+  const Mat4& vp = out.shadow.view_projection;
+  for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+    if (k == static_cast<int>(PrimitiveMesh::Plane)) continue;
+    auto& casters = out.shadow_casters[static_cast<std::size_t>(k)];
+    for (const MeshInstance& m : out.meshes[static_cast<std::size_t>(k)]) {
+      if (m.material == Material::Glow) continue;  // light itself
+      const Vec4 c = vp * Vec4(Vec3(m.model[3]), 1);
+      const float r = bounding_radius(m.model) / out.shadow.radius;
+      if (std::fabs(c.x) > 1 + r || std::fabs(c.y) > 1 + r || c.z > 1 + r) continue;
+      casters.push_back(m);
+    }
   }
 }
 
@@ -310,6 +381,9 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
     out.camera_position = eye->position();
     out.camera_right = eye->right();
     out.camera_up = eye->up();
+    out.camera_forward = eye->forward();
+    const float tan_v = std::tan(glm::radians(std::clamp(cam->field_of_view, 0.01f, 179.0f)) / 2);
+    out.tan_half_fov = Vec2(tan_v * static_cast<float>(out.width) / out.height, tan_v);
     out.view = camera_view(eye->position(), eye->rotation());
     out.projection =
         camera_projection(cam->field_of_view, static_cast<float>(out.width) / out.height,
@@ -318,12 +392,14 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
   out.light_direction = normalized(Vec3(0.35f, -1.0f, 0.55f));
   out.light_color = Vec3(1, 0.96f, 0.9f);
   out.ambient_color = Vec3(0.35f, 0.38f, 0.45f);
-  out.sky_color = Vec3(0.52f, 0.68f, 0.88f);
+  out.ground_color = DirectionalLight().ground_color;
+  out.sky_color = Vec3(0.62f, 0.74f, 0.88f);
   for (const DirectionalLight* l : engine.find_objects_of_type<DirectionalLight>())
     if (l->is_live()) {
       out.light_direction = l->transform().forward();
       out.light_color = l->color * l->intensity;
       out.ambient_color = l->ambient_color;
+      out.ground_color = l->ground_color;
       break;
     }
   for (const Fog* f : engine.find_objects_of_type<Fog>())
@@ -334,10 +410,23 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
       out.sky_color = f->color;
       break;
     }
+  // The sky deepens from the horizon's haze to a clear blue overhead.
+  out.zenith_color = glm::mix(out.sky_color, Vec3(0.2f, 0.4f, 0.78f), 0.75f);
 
   if (out.has_camera) {
     for (const GameObject* root : engine.roots()) b.scene_object(*root, Mat4(1));
+    out.shadows = true;
+    out.shadow = shadow_box(out.camera_position, out.camera_forward, out.light_direction);
+    gather_shadow_casters(out);
     cull_and_sort(out, out.fog ? out.fog_end : -1);
+    // Blended particles over each other from the back; additive ones add
+    // up the same in any order.
+    const Vec3 eye_at = out.camera_position;
+    std::sort(out.particles.begin(), out.particles.end(),
+              [&](const ParticleInstance& a, const ParticleInstance& b) {
+                return glm::distance(Vec3(a.position_size), eye_at) >
+                       glm::distance(Vec3(b.position_size), eye_at);
+              });
   }
 
   // Widgets: the outermost canvases in drawing order.

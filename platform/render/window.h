@@ -87,6 +87,8 @@ class Window {
 
   // GL draw calls of the last drawn frame.
   int draw_calls() const;
+  // The GL renderer of the window; null until it is open.
+  GlRenderer* renderer() const { return gl_.get(); }
   SDL_Window* sdl_window() const { return window_; }
   Font* font() const { return font_.get(); }
 

@@ -20,9 +20,12 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_check.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/settings_panel.h"
 #include "platform/ui/widget_driver.h"
+#include "tests/support/level_play.h"
 #include "tests/support/x_display.h"
 
 namespace engine {
@@ -177,7 +181,8 @@ TEST_F(WindowTest, EachSceneOfTheBuildListIsDrawn) {
   const Picture city = frames(30);
   save(city, "RenderCity");
   EXPECT_LT(share_of_commonest_colour(city), 0.5);
-  EXPECT_LT(window_->draw_calls(), 10) << "a thousand objects in a handful of calls";
+  // Each shape twice (the shadow map, the view), the sky, particles, widgets.
+  EXPECT_LT(window_->draw_calls(), 16) << "a thousand objects in a handful of calls";
 }
 
 // Phones and browsers offer OpenGL ES 3.0: the same shaders must build and
@@ -509,6 +514,111 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette/Right");
     EXPECT_GT(edge[0], edge[2] + 40) << "the right edge is tinted red";
   }
+}
+
+// Brightness (0..765) of the pixel under a world point.
+int brightness_at(const Picture& p, const Vec3& world) {
+  const Vec3 s = Camera::main()->world_to_screen_point(world);
+  const int x = static_cast<int>(s.x), row = p.height - 1 - static_cast<int>(s.y);
+  if (x < 0 || x >= p.width || row < 0 || row >= p.height) return -1;
+  const std::uint8_t* c = p.at(x, row);
+  return c[0] + c[1] + c[2];
+}
+
+// The sun's shadow falls on the ground beside a box, away from the sun; the
+// faces turned from the sun keep their shape in the light from sky and
+// ground; the sky is a gradient from the horizon up.
+TEST_F(WindowTest, SunlightShadowAndSky) {
+  open(kSource / "assets", (kRenderScenes / "LightAndShadow.json").string());
+  const Picture p = frames(3);
+  save(p, "LightAndShadow");
+  const Vec3 light = game_->find("Sun")->transform().forward();
+  // The shadow of the box's top centre (2 m up), and a point as far on the
+  // sunny side.
+  const Vec3 shade = Vec3(0, 2, 0) + light * (2 / -light.y);
+  const Vec3 sunny(-shade.x, 0, -shade.z);
+  const int dark = brightness_at(p, shade), lit = brightness_at(p, sunny);
+  ASSERT_GT(dark, 0);
+  ASSERT_GT(lit, 0);
+  EXPECT_LT(dark, lit * 0.75) << "the ground in the box's shadow is darker";
+  // The top takes the sun; the front, square to it, only the light of sky
+  // and ground, yet is not black.
+  const int front = brightness_at(p, Vec3(0, 1, -1.01f));
+  const int top = brightness_at(p, Vec3(0, 2.01f, 0));
+  EXPECT_GT(top, front + 60);
+  EXPECT_GT(front, 40);
+
+  // Looking up: deeper blue overhead than at the horizon.
+  game_->find("Main Camera")->transform().set_euler_angles(Vec3(-20, 0, 0));
+  const Picture sky = frames(2);
+  save(sky, "LightAndShadow_sky");
+  const std::uint8_t* overhead = sky.at(sky.width / 2, 0);
+  const std::uint8_t* horizon = sky.at(sky.width / 2, sky.height / 2 + 10);
+  EXPECT_LT(overhead[0] + 20, horizon[0]) << "the zenith is less red than the horizon";
+  EXPECT_GT(share_of_commonest_colour(sky), 0.0);
+  EXPECT_LT(share_of_commonest_colour(sky), 0.2) << "the sky is not one flat colour";
+}
+
+// A burst at the camera's lens is not drawn over the view, and a huge
+// particle a few metres away covers no more than a third of the screen's
+// height.
+TEST_F(WindowTest, NoEffectFillsTheScreen) {
+  open(kSource / "assets", (kRenderScenes / "BurstAtCamera.json").string());
+  const Picture p = frames(30);
+  save(p, "BurstAtCamera");
+  ASSERT_GT(game_->find("AtTheLens")->get_component<ParticleSystem>()->particle_count(), 50);
+  int red = 0;
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    red += p.rgba[i] > p.rgba[i + 1] + 120 && p.rgba[i] > p.rgba[i + 2] + 120;
+  const double share = static_cast<double>(red) / (static_cast<double>(p.width) * p.height);
+  EXPECT_GT(share, 0.01) << "the near particles are drawn";
+  EXPECT_LT(share, 0.2);
+}
+
+// The shipped level in play, as the player sees it: level 1 on the road,
+// and level 4 at the enemy camp with both sides firing.
+TEST_F(WindowTest, ShippedLevelsInPlay) {
+  open(kSource / "assets", "MainMenu");
+  ASSERT_EQ(testing::start_level(*game_, *window_, 0), "");
+  VirtualInput& input = game_->service<VirtualInput>();
+  input.set_axis("Vertical1", 1);
+  frames(90);
+  input.set_axis("Vertical1", 0);
+  const Picture road = frames(2);
+  save(road, "GamePlay_level1_play");
+  EXPECT_LT(share_of_commonest_colour(road), 0.5);
+
+  // Level 4: at the sentries, firing up the road as they fire back.
+  ASSERT_EQ(testing::start_level(*game_, *window_, 3), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
+  input.set_axis("Vertical1", 1);
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  const Picture fight = frames(60);
+  save(fight, "GamePlay_level4_fight");
+  EXPECT_LT(share_of_commonest_colour(fight), 0.5);
+  const DrawList& drawn = game_->service<SceneRenderer>().last_frame();
+  EXPECT_FALSE(drawn.additive_particles.empty()) << "tracers and flashes";
+  WidgetDriver::release(*game_);
+  input.set_axis("Vertical1", 0);
+
+  // Level 5: the enemy car bursts under fire, and its wreck burns on after
+  // the car has gone.
+  ASSERT_EQ(testing::start_level(*game_, *window_, 4), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  input.set_axis("Vertical1", 0.4f);
+  for (int i = 0; i < 30 * 20 && !game_->find("Blast"); ++i)
+    testing::window_frame(*game_, *window_, 1.0f / 30);
+  ASSERT_NE(game_->find("Blast"), nullptr) << "the car was not destroyed";
+  input.set_axis("Vertical1", 0);
+  WidgetDriver::release(*game_);
+  save(frames(12), "GamePlay_level5_car_burst");
+  game_->service<SceneRenderer>().attach(nullptr);
+  for (int i = 0; i < 60 * 4; ++i) game_->step(1.0f / 60);
+  game_->service<SceneRenderer>().attach(window_.get());
+  EXPECT_EQ(game_->find("Blast"), nullptr);
+  EXPECT_NE(game_->find("CarWreck"), nullptr);
+  save(frames(2), "GamePlay_level5_wreck");
 }
 
 }  // namespace

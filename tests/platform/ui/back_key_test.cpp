@@ -78,18 +78,23 @@ TEST_F(BackKeyTest, TheScreenOnTopAnswers) {
   EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause", "Resume", "Cancel"}));
 }
 
-// The back key comes in as an input event (so a recorded session keeps it)
-// and takes effect in the next frame's input phase.
+// The back key comes in as a key event (so a recorded session keeps it) and
+// takes effect in the next frame's input phase; its release does nothing.
 TEST_F(BackKeyTest, TheBackKeyEventPressesInTheNextFrame) {
-  InputEvent key;
-  key.kind = InputEvent::Kind::Back;
-  const InputEvent back = input_event_from_json(input_event_json(key));
-  ASSERT_EQ(back.kind, InputEvent::Kind::Back);
-  InputMapping mapping;
-  apply_input_event(engine(), mapping, back);
-  EXPECT_TRUE(pressed().empty());
-  frames(1);
-  EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause"}));
+  for (const char* name : {"Escape", "AC Back"}) {
+    pressed().clear();
+    InputMapping mapping;
+    for (const bool down : {true, false}) {
+      InputEvent key;
+      key.kind = InputEvent::Kind::Key;
+      key.name = name;
+      key.down = down;
+      apply_input_event(engine(), mapping, input_event_from_json(input_event_json(key)));
+    }
+    EXPECT_TRUE(pressed().empty());
+    frames(1);
+    EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause"})) << name;
+  }
 }
 
 TEST_F(BackKeyTest, APanelThatMustBeAnsweredSwallowsTheKey) {
