@@ -43,7 +43,7 @@ const KeyLists& step_options() {
                              {"clear_host", {}},
                              {"clear_audio", {}},
                              {"seed", {}},
-                             {"screen", {}},
+                             {"screen", {"dpi", "safe"}},
                              {"events", {}},
                              {"input_map", {}},
                              {"digest", {"at", "final"}},
