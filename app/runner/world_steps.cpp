@@ -68,29 +68,27 @@ void register_world_steps() {
     const Json& target = step["call"];
     engine::Component* c = nullptr;
     const engine::Operation* found = nullptr;
+    std::string error;
     if (target.is_object()) {
       if (step.contains("component"))
         throw ScriptError("a static call names its class, not a component");
       const std::string cls = static_class_arg(target);
       found = engine::Registry::instance().find_static(cls, op);
-      if (!found) throw ScriptError(cls + " has no static operation \"" + op + "\"");
+      if (!found) error = cls + " has no static operation \"" + op + "\"";
     } else {
       c = &component_at(r.engine(), step, "call");
+      const engine::ComponentClass* cls = c->component_class();
+      found = cls ? cls->find_operation(op) : nullptr;
+      if (!found) error = std::string(c->type_name()) + " has no operation \"" + op + "\"";
     }
 
     Json line{{"call", target}, {"op", op}};
     if (c) line["component"] = step["component"];
-    std::string error;
     engine::OpValue returned;
     bool done = false;
     try {
       if (!found) {
-        const engine::ComponentClass* cls = c->component_class();
-        found = cls ? cls->find_operation(op) : nullptr;
-        if (!found) error = std::string(c->type_name()) + " has no operation \"" + op + "\"";
-      }
-      if (!found) {
-        done = false;
+        // Refused: printed, or the script's error below.
       } else if (c && !step.contains("args") && found->arg != engine::ArgType::List &&
                  found->result == engine::ValueType::None) {
         // One argument or none, as a button or a delayed call passes it.

@@ -2,8 +2,13 @@
 // The registry of component classes.
 //
 // Each component class declares, once and beside the class, the fields a
-// scene file may set (with the exact names the files use) and its named
-// operations (no argument, or one int, float, bool or string):
+// scene file may set (with the exact names the files use; `property` for a
+// value kept behind accessors) and its named operations. Buttons, delayed
+// calls and messages pass none or one int, float, bool or string; tools call
+// any operation with its own argument list (ints, floats, bools, strings,
+// objects, components) and read what it returns (Registry::call_with).
+// Static operations are declared with `static_op`, or for a class that is no
+// component with ENGINE_REGISTER_STATICS:
 //
 //   class Timer : public engine::Component {
 //    public:

@@ -218,6 +218,8 @@ TEST_F(RunnerInspectTest, StepsAndPrintedValuesOverTheYard) {
        R"({"done": true})", ""},
       {R"({"call": {"static": "Nobody"}, "op": "Fly"})", "",
        "Nobody has no static operation \"Fly\""},
+      {R"({"call": {"static": "CAWrapper"}, "op": "Fly", "print": true})",
+       R"({"error": "CAWrapper has no static operation \"Fly\""})", ""},
       {R"({"call": {"static": "AdvertisingSystem"}, "component": "X", "op": "ADShowBanner"})", "",
        "a static call names its class, not a component"},
       {R"({"call": {"class": "AdvertisingSystem"}, "op": "ADShowBanner"})", "",
