@@ -5,12 +5,16 @@
 //
 // "x_real_time" is the game time played per second of wall time: how many
 // times faster than a player would see it the level runs headless.
+// "x_cpu_time" is the same per second of the process's processor time: the
+// wall time also holds the store's synced writes (a few per run), which the
+// disk and the machine's load decide.
 //
 // Run from the release build: build/release/bench/demo_bench
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -42,13 +46,15 @@ void BM_DemoLevel1(benchmark::State& state) {
   engine::Log::set_echo(false);
   std::ostream discard(nullptr);
   const std::filesystem::path script = assets() / "demo" / "level1.json";
-  double game = 0, wall = 0;
+  double game = 0, wall = 0, cpu = 0;
   bool won = true;
   for (auto _ : state) {
     TimedReporter reporter(discard);
     app::ScenarioRunner runner({assets(), std::nullopt, std::nullopt, &reporter}, discard);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     const std::string error = runner.run_file(script);
+    cpu += static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
@@ -60,6 +66,7 @@ void BM_DemoLevel1(benchmark::State& state) {
   if (!won) state.SkipWithError("the demonstration did not win its level");
   state.counters["game_s"] = game / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+  state.counters["x_cpu_time"] = cpu > 0 ? game / cpu : 0;
 }
 BENCHMARK(BM_DemoLevel1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
