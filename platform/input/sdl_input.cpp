@@ -57,11 +57,15 @@ bool handle_sdl_event(const SDL_Event& ev, Engine& engine, InputMapping& mapping
       if (ev.button.which == SDL_TOUCH_MOUSEID) return true;
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
       const Vec2 p(static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y));
-      if (ev.button.button == SDL_BUTTON_LEFT) {
+      // A free pointer's left button presses widgets; a captured one (the
+      // player aiming) has no place on the screen and acts as a key.
+      const bool left = ev.button.button == SDL_BUTTON_LEFT;
+      if (left && !mapping.pointer_captured()) {
         if (down)
           events.pointer_down(PointerEvent::kMousePointer, p);
         else
           events.pointer_up(PointerEvent::kMousePointer, p);
+        return true;
       }
       if (const char* name = mouse_button_name(ev.button.button))
         mapping.queue_key(input, name, down);
@@ -69,10 +73,13 @@ bool handle_sdl_event(const SDL_Event& ev, Engine& engine, InputMapping& mapping
     }
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
+      if (mapping.pointer_captured()) {
+        mapping.queue_mouse_motion(input, static_cast<float>(ev.motion.xrel),
+                                   -static_cast<float>(ev.motion.yrel));
+        return true;
+      }
       events.pointer_move(PointerEvent::kMousePointer, Vec2(static_cast<float>(ev.motion.x),
                                                             h - static_cast<float>(ev.motion.y)));
-      mapping.queue_mouse_motion(input, static_cast<float>(ev.motion.xrel),
-                                 -static_cast<float>(ev.motion.yrel));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:

@@ -34,6 +34,7 @@ class VirtualInput : public Subsystem {
   explicit VirtualInput(Engine& engine);
   // The virtual input of the current engine.
   static VirtualInput& get();
+  Engine& engine() const { return engine_; }
 
   // Runs first in the input phase, before the widgets' event system, so that
   // on-screen buttons pressed this frame are seen this frame.
