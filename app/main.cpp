@@ -22,7 +22,7 @@
 //       --screenshot runs N frames (default 30) of 1/60 s in the window,
 //       writes what the last one drew as a PNG and exits.
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
-//       The scenario runner (see app/scenario_runner.h and the README). Its
+//       The scenario runner (see app/runner/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
 //   mission_game run-script --list
 //       Every step and printed value of the runner, with the keys it takes.
@@ -35,7 +35,7 @@
 #include <thread>
 
 #include "app/progress_reporter.h"
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
