@@ -91,6 +91,32 @@ TEST_F(VirtualInputTest, AxisReadsItsStrongestSourceAndMotionLastsOneFrame) {
   EXPECT_FLOAT_EQ(input().axis("No Such Axis"), 0);
 }
 
+// Held, nothing reads as pushed or pressed whoever feeds it; the hold ends
+// when asked or when its holder goes, and what is still held reads again.
+TEST_F(VirtualInputTest, AHoldSilencesEverySourceUntilItEndsOrItsHolderGoes) {
+  write_scene("S",
+              R"({"objects": [{"name": "Intro", "components": [{"type": "KeyClickCounter"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  GameObject* intro = engine().find("Intro");
+  input().set_axis("Vertical1", 1, 7);
+  input().hold(*intro->get_component<KeyClickCounter>());
+  input().press("FireBullets", 8);
+  frames(1);
+  EXPECT_EQ(input().axis("Vertical1"), 0);
+  EXPECT_EQ(state("FireBullets"), "---");
+  input().end_hold();
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+  EXPECT_EQ(state("FireBullets"), "H--");  // still held, no new press
+
+  input().hold(*intro->get_component<KeyClickCounter>());
+  EXPECT_EQ(input().axis("Vertical1"), 0);
+  engine().destroy(*intro);
+  frames(1);
+  EXPECT_FALSE(input().held());
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+}
+
 class InputMappingTest : public VirtualInputTest {
  protected:
   InputMappingTest() {
