@@ -169,11 +169,26 @@ struct Builder {
         Vec4 fill(0.35f, 0.8f, 0.4f, 1);
         if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g))
           fill = g->color;
-        const float w = r.size.x * std::clamp(slider->normalized_value(), 0.0f, 1.0f);
+        const float share = std::clamp(slider->normalized_value(), 0.0f, 1.0f);
+        if (slider->vertical) {
+          // Filled from the bottom, the knob a bar across at the value.
+          const float h = r.size.y * share;
+          const float inset = std::min(2.0f, r.size.x * 0.2f);
+          quad(Rect{r.min + Vec2(inset), Vec2(r.size.x - 2 * inset, std::max(0.0f, h - 2 * inset))},
+               slider->interactable ? fill : dimmed(fill), UiFill::Solid);
+          if (slider->interactable) {
+            const float hh = std::max(8.0f, r.size.x * 0.35f);
+            quad(Rect{Vec2(r.min.x - r.size.x * 0.2f, r.min.y + h - hh * 0.5f),
+                      Vec2(r.size.x * 1.4f, hh)},
+                 Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
+          }
+        }
+        const float w = r.size.x * share;
         const float inset = std::min(2.0f, r.size.y * 0.2f);
-        quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
-             slider->interactable ? fill : dimmed(fill), UiFill::Solid);
-        if (slider->interactable) {
+        if (!slider->vertical)
+          quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
+               slider->interactable ? fill : dimmed(fill), UiFill::Solid);
+        if (slider->interactable && !slider->vertical) {
           const float hw = std::max(4.0f, r.size.y * 0.5f);
           quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
                     Vec2(hw, r.size.y * 1.5f)},
