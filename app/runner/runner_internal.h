@@ -12,6 +12,7 @@
 //   world_steps.cpp     the scene: load, move, call, message, set, remove, detach,
 //                       activate, deactivate, place, spawn, clear_log
 //   host_steps.cpp      the device and the host: set_keys, platform, host, clear_host
+//   replay_steps.cpp    a recorded session: seed, screen, events, digest
 //   printers.cpp        every printed value
 //   scenario_runner.cpp running a script, the registry of kinds, --list
 
@@ -38,6 +39,7 @@ void register_window_steps();
 void register_time_steps();
 void register_world_steps();
 void register_host_steps();
+void register_replay_steps();
 void register_printers();
 
 // ---- script checks (script_checks.cpp) ---------------------------------------

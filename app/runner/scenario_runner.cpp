@@ -10,6 +10,7 @@
 #include "app/runner/runner_internal.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_loader.h"
+#include "platform/math/random.h"
 
 namespace app {
 
@@ -55,9 +56,10 @@ std::filesystem::path make_temp_folder() {
 }  // namespace
 
 static void ensure_core_steps() {
-  static const bool done = (runner::register_input_steps(), runner::register_window_steps(),
-                            runner::register_time_steps(), runner::register_world_steps(),
-                            runner::register_host_steps(), runner::register_printers(), true);
+  static const bool done =
+      (runner::register_input_steps(), runner::register_window_steps(),
+       runner::register_time_steps(), runner::register_world_steps(), runner::register_host_steps(),
+       runner::register_replay_steps(), runner::register_printers(), true);
   (void)done;
 }
 
@@ -147,6 +149,8 @@ std::string ScenarioRunner::run_steps(const Json& script) {
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
     engine::Log::clear_recent();
+    // Every run draws the same random numbers unless its script seeds them.
+    engine::Random::seed(engine::RandomGenerator::kDefaultSeed);
     if (options_.watcher) {
       engine_->service<WatcherHook>().watcher = options_.watcher;
       watched_ = true;
@@ -160,13 +164,15 @@ std::string ScenarioRunner::run_steps(const Json& script) {
     }
     const Json steps_list = script.value("steps", Json::array());
     if (!steps_list.is_array()) throw ScriptError("\"steps\" must be a list");
-    // Keys, the platform and the host may be set before the scene starts, as
-    // a player's saved progress would be there before the game opens.
+    // Keys, the platform, the host, the seed and the screen may be set before
+    // the scene starts, as a player's saved progress and device would be
+    // there before the game opens.
     std::size_t first = 0;
     for (; first < steps_list.size(); ++first) {
       const Json& s = steps_list[first];
       if (!s.is_object() ||
-          !(s.contains("set_keys") || s.contains("platform") || s.contains("host")))
+          !(s.contains("set_keys") || s.contains("platform") || s.contains("host") ||
+            s.contains("seed") || s.contains("screen") || s.contains("input_map")))
         break;
       index = first;
       run_step(s);

@@ -41,6 +41,11 @@ const KeyLists& step_options() {
                              {"spawn", {"position", "rotation", "parent", "name"}},
                              {"clear_log", {}},
                              {"clear_host", {}},
+                             {"seed", {}},
+                             {"screen", {}},
+                             {"events", {}},
+                             {"input_map", {}},
+                             {"digest", {"at", "final"}},
                              {"print", {}}};
   return k;
 }
@@ -66,7 +71,8 @@ const KeyLists& print_options() {
                              {"animator", {}},
                              {"particles", {}},
                              {"fade", {}},
-                             {"app", {}}};
+                             {"app", {}},
+                             {"digest", {}}};
   return k;
 }
 

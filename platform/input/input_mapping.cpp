@@ -196,7 +196,6 @@ void InputMapping::gamepad_axis(VirtualInput& input, std::string_view axis_name,
 }
 
 void InputMapping::mouse_motion(VirtualInput& input, float dx, float dy_up) {
-  if (!pointer_captured_) return;
   for (const AxisBinding& a : axes_) {
     if (a.mouse.empty()) continue;
     float v = (a.mouse == "x" ? dx : dy_up) * a.scale;

@@ -24,9 +24,9 @@
 // as the device reports them ("lefty" is positive downwards, hence "invert");
 // mouse motion is in pixels with y upwards, multiplied by "scale".
 //
-// Mouse motion moves the look axes only while the pointer is captured (the
-// window captures it while the player aims): a free pointer moving to a
-// button must not swing the view.
+// The window captures the pointer while the player aims, and only then
+// hands mouse motion on as motion (`pointer_captured`): a free pointer
+// moving to a button must not swing the view.
 //
 // Events are applied through the virtual input's queue, so their edges fall
 // into the next frame's input phase.
@@ -61,7 +61,7 @@ class InputMapping {
 
   bool empty() const { return buttons_.empty() && axes_.empty() && clicks_.empty(); }
 
-  // Whether mouse motion reaches the look axes (see above); off at first.
+  // Whether the window has captured the pointer (see above); off at first.
   void set_pointer_captured(bool captured) { pointer_captured_ = captured; }
   bool pointer_captured() const { return pointer_captured_; }
 

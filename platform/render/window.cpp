@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
+#include "platform/input/input_event.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/drawn_poses.h"
@@ -172,42 +173,30 @@ int Window::draw_calls() const {
   return gl_ ? gl_->draw_calls() : 0;
 }
 
-namespace {
-
-void pause_level(Engine& engine) {
-  // Only a level being played: an end panel or a pause (time stopped) and
-  // the slowed time of an open dialog are left as they are.
-  if (engine.clock().time_scale() < 0.5f) return;
-  for (GameObject* root : engine.roots())
-    for (Component* c : root->get_components_in_children<Component>()) {
-      if (!c->is_live() || !c->component_class()) continue;
-      if (!c->component_class()->find_operation("PauseGame")) continue;
-      Registry::call(*c, "PauseGame", {});
-      return;
-    }
-}
-
-}  // namespace
-
 void Window::update_pointer_capture() {
   if (!window_) return;
   const bool wanted = focused_ && MouseLook::wants_pointer(engine_);
   if (wanted == mapping_.pointer_captured()) return;
-  VirtualInput& input = engine_.service<VirtualInput>();
-  EventSystem& events = engine_.service<EventSystem>();
+  // As input events, so that a recording of the session keeps them.
+  InputEvent e;
   if (wanted) {
     // A press that was on a widget ends there; its release comes captured.
-    if (events.is_down(PointerEvent::kMousePointer)) {
+    if (engine_.service<EventSystem>().is_down(PointerEvent::kMousePointer)) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       const float h = static_cast<float>(engine_.service<Screen>().height());
-      events.pointer_up(PointerEvent::kMousePointer,
-                        Vec2(static_cast<float>(x), h - static_cast<float>(y)));
+      e.kind = InputEvent::Kind::PointerUp;
+      e.pointer = PointerEvent::kMousePointer;
+      e.value = Vec2(static_cast<float>(x), h - static_cast<float>(y));
+      apply_input_event(engine_, mapping_, e);
     }
   } else {
     // The left button held as a key while captured is let go: released
     // free, it would reach the widgets instead.
-    mapping_.queue_key(input, "Mouse Left", false);
+    e.kind = InputEvent::Kind::Key;
+    e.name = "Mouse Left";
+    e.down = false;
+    apply_input_event(engine_, mapping_, e);
   }
   SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
   // Motion still queued from before the switch belongs to the old mode.
@@ -240,14 +229,15 @@ bool Window::pump_events() {
       focused_ = true;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
       focused_ = false;
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      // In the next frame's input phase, as a click would be.
-      engine_.service<VirtualInput>().queue(
-          [engine = &engine_](VirtualInput&) { pause_level(*engine); });
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
+      // The drawable's pixels, which differ from the window's on screens
+      // that scale; as an input event, so that a recording keeps it.
       int w = 0, h = 0;
       SDL_GL_GetDrawableSize(window_, &w, &h);
-      engine_.service<Screen>().set_size(w, h);
+      InputEvent size;
+      size.kind = InputEvent::Kind::ScreenSize;
+      size.value = Vec2(static_cast<float>(w), static_cast<float>(h));
+      apply_input_event(engine_, mapping_, size);
     }
   }
   return open;

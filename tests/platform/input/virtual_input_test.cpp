@@ -176,12 +176,7 @@ TEST_F(InputMappingTest, GamepadSticksHaveADeadZoneAndTriggersActAsButtons) {
   EXPECT_EQ(state("FireMissile"), "HD-");
 }
 
-TEST_F(InputMappingTest, MouseMotionMovesTheLookAxesForOneFrameOnlyWhileCaptured) {
-  // A free pointer travelling to a button turns nothing.
-  mapping.queue_mouse_motion(input(), 10, -20);
-  frames(1);
-  EXPECT_EQ(input().axis("Mouse X"), 0);
-  mapping.set_pointer_captured(true);
+TEST_F(InputMappingTest, MouseMotionMovesTheLookAxesForOneFrame) {
   mapping.queue_mouse_motion(input(), 10, -20);
   frames(1);
   EXPECT_FLOAT_EQ(input().axis("Mouse X"), 1);
