@@ -25,6 +25,7 @@
 //       a runner script that replays it headless, with its state digests;
 //       --seed N seeds the game's random numbers (default 0x5eed).
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
+//                           [--windowed] [--size WxH]
 //       The scenario runner (see app/runner/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
 //   mission_game run-script --list
@@ -36,6 +37,7 @@
 //       (app/runner/monkey.h).
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -68,6 +70,7 @@ int usage() {
          "                    [--free-run] [--seconds N] [--dt S]\n"
          "                    [--screenshot FILE.png --frames N] [--record FILE.json] [--seed N]\n"
          "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
+         "                    [--data-dir DIR] [--windowed] [--size WxH]\n"
          "                    [--data-dir DIR]\n"
          "       mission_game run-script --list\n"
          "       mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR]\n"
@@ -285,6 +288,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> screenshot;
   int frames = 30;
   SessionStart session;
+  std::optional<std::pair<int, int>> size;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -328,7 +332,15 @@ int main(int argc, char** argv) {
         screenshot = value();
       else if (a == "--frames")
         frames = std::stoi(value());
-      else if (a == "--record")
+      else if (a == "--size") {
+        const std::string v = value();
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 ||
+            h < 1 || w > 16384 || h > 16384)
+          throw std::invalid_argument(v);
+        size = std::make_pair(w, h);
+      } else if (a == "--record")
         session.record = value();
       else if (a == "--seed") {
         const std::string v = value();
@@ -385,7 +397,10 @@ int main(int argc, char** argv) {
     engine::Log::set_echo(false);  // the runner prints only what the script asks
     std::optional<std::filesystem::path> script_data;
     if (!data_dir.empty()) script_data = data_dir;  // only when asked for
-    app::ScenarioRunner runner({assets, scene, script_data}, std::cout);
+    app::RunnerOptions options{assets, scene, script_data};
+    options.windowed = mode == Mode::Windowed;
+    options.screen = size;
+    app::ScenarioRunner runner(options, std::cout);
     const std::string error = runner.run_file(*script);
     if (!error.empty()) {
       std::cerr << "mission_game: " << *script << ": " << error << '\n';

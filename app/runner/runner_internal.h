@@ -7,7 +7,7 @@
 //   script_checks.cpp   the keys each kind takes, the kind a step names, numbers and arguments
 //   scene_access.cpp    objects, components and fields by path; the live objects
 //   input_steps.cpp     virtual inputs: axis, hold, release, press
-//   window_steps.cpp    widgets on screen: click, slider, drag, touch, lift
+//   window_steps.cpp    widgets on screen: click, slider, drag, touch, lift, screenshot
 //   time_steps.cpp      frames, seconds, time_scale, wait_until
 //   world_steps.cpp     the scene: load, move, call, message, set, remove, detach,
 //                       activate, deactivate, place, spawn, clear_log

@@ -11,6 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/data/scene_loader.h"
 #include "platform/math/random.h"
+#include "platform/render/window.h"
+#include "platform/ui/screen.h"
 
 namespace app {
 
@@ -44,6 +46,18 @@ class WatcherHook : public engine::Subsystem {
     if (watcher) watcher->frame(e);
   }
   RunWatcher* watcher = nullptr;
+};
+
+// Shows each frame that a windowed run drew when the next one begins, so
+// that until then a screenshot reads the frame just drawn.
+class WindowPresenter : public engine::Subsystem {
+ public:
+  explicit WindowPresenter(engine::Engine&) {}
+  int order() const override { return std::numeric_limits<int>::min(); }
+  void input(engine::Engine&) override {
+    if (window) window->present();
+  }
+  engine::Window* window = nullptr;
 };
 
 std::filesystem::path make_temp_folder() {
@@ -95,7 +109,9 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 void ScenarioRunner::remove_data_dir() {
-  // The engine saves the store as it closes, so it goes first.
+  // The engine saves the store as it closes, so it goes first, after the
+  // window that draws it.
+  window_.reset();
   engine_.reset();
   if (!data_dir_.empty() && own_data_dir_) {
     std::error_code ec;
@@ -149,6 +165,19 @@ std::string ScenarioRunner::run_steps(const Json& script) {
     engine_ =
         std::make_unique<engine::Engine>(engine::Engine::Options{options_.assets_dir, data_dir_});
     engine::Log::clear_recent();
+    if (options_.screen)
+      engine_->service<engine::Screen>().set_size(options_.screen->first, options_.screen->second);
+    if (options_.windowed) {
+      window_ = std::make_unique<engine::Window>(*engine_);
+      engine::WindowOptions window_options;
+      if (options_.screen) {
+        window_options.width = options_.screen->first;
+        window_options.height = options_.screen->second;
+      }
+      if (const std::string error = window_->open(window_options); !error.empty())
+        throw ScriptError("the window: " + error);
+      engine_->service<WindowPresenter>().window = window_.get();
+    }
     // Every run draws the same random numbers unless its script seeds them.
     engine::Random::seed(engine::RandomGenerator::kDefaultSeed);
     if (options_.watcher) {

@@ -2,8 +2,10 @@
 // screen, which take effect in the next frame the script runs.
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/runner/runner_internal.h"
+#include "platform/render/window.h"
 #include "platform/ui/widget_driver.h"
 
 namespace app::runner {
@@ -62,6 +64,20 @@ void register_window_steps() {
     const std::string error =
         engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger, offset);
     if (!error.empty()) throw ScriptError(error);
+  };
+  // {"screenshot": "shots/hit.png"}: the frame the window drew last, as a
+  // PNG (folders made as needed). Only in a windowed run.
+  s["screenshot"] = [](ScenarioRunner& r, const Json& step) {
+    if (!step["screenshot"].is_string() || step["screenshot"].get<std::string>().empty())
+      throw ScriptError("\"screenshot\" must be a file name");
+    engine::Window* window = r.window();
+    if (!window) throw ScriptError("a screenshot needs the window (run-script --windowed)");
+    const std::filesystem::path file = step["screenshot"].get<std::string>();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (const std::string error = window->screenshot(file); !error.empty())
+      throw ScriptError(error);
+    r.emit(Json{{"screenshot", file.string()}});
   };
   s["lift"] = [](ScenarioRunner& r, const Json& step) {
     engine::WidgetDriver::release(r.engine(), finger_of(step["lift"]));
