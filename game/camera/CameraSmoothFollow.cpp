@@ -20,6 +20,7 @@ void CameraSmoothFollow::describe(engine::ClassBuilder<CameraSmoothFollow>& c) {
   c.field("smoothRotation", &CameraSmoothFollow::smoothRotation);
   c.field("followBehind", &CameraSmoothFollow::followBehind);
   c.field("rotationDamping", &CameraSmoothFollow::rotationDamping);
+  c.field("groundClearance", &CameraSmoothFollow::groundClearance);
   c.state("followStats", &CameraSmoothFollow::followStats);
 }
 
@@ -58,7 +59,19 @@ void CameraSmoothFollow::on_fixed_update() {
   // Against the line from the target to where the camera wants to be, not to
   // where it is, so a wall is met before the camera has swung into it.
   engine::RaycastHit hit;
-  if (engine().service<engine::PhysicsWorld>().linecast(target_position, wanted, &hit,
-                                                        kLineOfSightMask))
-    self.set_position(hit.point);
+  engine::PhysicsWorld& world = engine().service<engine::PhysicsWorld>();
+  if (world.linecast(target_position, wanted, &hit, kLineOfSightMask)) self.set_position(hit.point);
+
+  // Clear of the ground below, looked for from a little above the camera so
+  // that a camera already at the surface still finds it.
+  if (groundClearance > 0) {
+    constexpr float kLookFrom = 3;
+    const engine::Vec3 at = self.position();
+    if (world.raycast(at + engine::Vec3(0, kLookFrom, 0), engine::Vec3(0, -1, 0),
+                      kLookFrom + groundClearance, &hit, kLineOfSightMask) &&
+        at.y < hit.point.y + groundClearance) {
+      self.set_position(engine::Vec3(at.x, hit.point.y + groundClearance, at.z));
+      if (!smoothRotation) self.look_at(target_position, target_up);
+    }
+  }
 }

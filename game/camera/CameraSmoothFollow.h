@@ -2,7 +2,10 @@
 // A damped follow camera: keeps `height` above its target and `distance`
 // behind it (or in front of it), both along the target's own axes, so it
 // rolls and pitches with the target; turns to look at the target; and never
-// lets a solid thing on the default layer stand between them. Runs on fixed
+// lets a solid thing on the default layer stand between them, nor sinks
+// closer than `groundClearance` to the ground under it (a plane pulled up
+// on the runway would put it at ground level, looking up through the
+// ground). Runs on fixed
 // steps, so it stands still while the game is paused.
 //
 // The target's CamStats record, read once at start, replaces `distance`,
@@ -29,6 +32,7 @@ class CameraSmoothFollow : public engine::Component {
   bool smoothRotation = true;              // turn smoothly (true) or face the target at once
   bool followBehind = true;                // behind the target (true) or in front of it
   float rotationDamping = 10;              // per second: how fast the rotation closes in
+  float groundClearance = 1.5f;            // metres kept above the default layer under it
 
  private:
   engine::Ref<CamStats> followStats;  // the target's record, found at start

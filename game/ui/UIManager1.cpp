@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
 #include "platform/data/settings_store.h"
+#include "platform/input/virtual_input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/fade_layer.h"
 #include "platform/ui/button.h"
@@ -97,11 +98,13 @@ void UIManager1::describe(engine::ClassBuilder<UIManager1>& c) {
   c.field("playerJoystick", &UIManager1::playerJoystick);
   c.field("planeJoystick", &UIManager1::planeJoystick);
   c.state("selected_gun", &UIManager1::selected_gun);
+  c.state("introRunning", &UIManager1::introRunning);
 
   c.op("PlayButtonSound", &UIManager1::PlayButtonSound);
   c.op("StoryOK", &UIManager1::StoryOK);
   c.op("HelpOK", &UIManager1::HelpOK);
   c.op("MissionOk", &UIManager1::MissionOk);
+  c.op("SkipIntro", &UIManager1::SkipIntro);
   c.op("PauseGame", &UIManager1::PauseGame);
   c.op("ResumeGame", &UIManager1::ResumeGame);
   c.op("RestartGame", &UIManager1::RestartGame);
@@ -209,6 +212,10 @@ void UIManager1::HelpOK() {
 }
 
 void UIManager1::MissionOk() {
+  // No body moves while the intro plays: the on-screen controls may be
+  // hidden, but keys, pads and sticks under a finger would still reach it.
+  engine().service<engine::VirtualInput>().hold(*this);
+  introRunning = true;
   set_active(level_anim, true);
   start_routine(StopAnim());
   set_active(Mission_Dialog, false);
@@ -216,11 +223,28 @@ void UIManager1::MissionOk() {
 
 engine::Routine UIManager1::StopAnim() {
   co_await engine::wait_seconds(10);
+  // A skipped intro has ended already.
+  if (introRunning) EndIntro();
+}
+
+void UIManager1::SkipIntro() {
+  if (introRunning) EndIntro();
+}
+
+void UIManager1::EndIntro() {
+  introRunning = false;
   set_active(level_anim, false);
-  if (GameManager* gm = GameManager::instance.get())
+  GameManager* gm = GameManager::instance.get();
+  if (gm)
     if (Timer* timer = gm->TimerRef.get()) timer->StartTimer(300);
-  set_active(player_controls, true);
-  SetJoystickImages(true);
+  // The soldier's panel only for the soldier: over a vehicle's controls its
+  // weapon button would put him into shooting mode from inside the car.
+  const GameObject* body = gm ? gm->active_Player.get() : nullptr;
+  if (!gm || !body || body == gm->player.get()) {
+    set_active(player_controls, true);
+    SetJoystickImages(true);
+  }
+  engine().service<engine::VirtualInput>().end_hold();
 }
 
 void UIManager1::PauseGame() {

@@ -3,7 +3,8 @@
 // controller's object. It runs a level as the player sees it: the story
 // panel of the first level, the instructions typed out letter by letter, the
 // mission dialog and the 10 s intro that ends with the start of the
-// countdown, pause and resume with the level's sounds, the win and lose
+// countdown (every body's input is held through it, and it may be skipped
+// once the level has been played), pause and resume with the level's sounds, the win and lose
 // panels with the reward and the unlocking of the next level, and the
 // buttons that leave the level behind a loading panel. It also holds the
 // cash operations inside a level: the gun and health upgrades, the purchase
@@ -85,6 +86,7 @@ class UIManager1 : public engine::Component {
  private:
   engine::PointerEvent data;  // kept with the scene's field list; nothing reads or writes it
   int selected_gun = 0;       // weapon slot last offered for purchase
+  bool introRunning = false;  // from MissionOk to the intro's end (or its skip)
 
  public:
   void on_created() override;
@@ -95,6 +97,8 @@ class UIManager1 : public engine::Component {
   void StoryOK();
   void HelpOK();
   void MissionOk();
+  // Ends the intro now (its skip button, after the first play of a level).
+  void SkipIntro();
   void PauseGame();
   void ResumeGame();
   void RestartGame();
@@ -139,6 +143,9 @@ class UIManager1 : public engine::Component {
  private:
   engine::Routine Typer(std::string instruction);
   engine::Routine StopAnim();
+  // The intro's end: the countdown starts and the controls of the body the
+  // player is in are shown; the input held through the intro is let go.
+  void EndIntro();
   engine::Routine FadeBack();
   void LeaveLevel(engine::GameObject* panel, const char* scene);
   // One upgrade: `key` is "gunLevel" or "healthLevel".

@@ -5,11 +5,21 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/settings_panel.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(MouseLook);
+
+bool MouseLook::wants_pointer(Engine& engine) {
+  // A pause stops time and an open dialog slows it to a crawl; either needs
+  // the pointer for its buttons.
+  if (engine.clock().time_scale() < 0.5f) return false;
+  const Camera* lens = Camera::main();
+  const MouseLook* look = lens ? lens->game_object().get_component<MouseLook>() : nullptr;
+  return look && look->is_live() && (!look->axis_x.empty() || !look->axis_y.empty());
+}
 
 void MouseLook::on_drag(const PointerEvent& e) {
   if (is_live()) pending_ += e.delta * drag_sensitivity;

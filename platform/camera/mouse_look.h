@@ -14,6 +14,11 @@
 // With `smoothing`, movement is eased in over a few frames (`smoothTime`,
 // higher is quicker) without changing how far it turns in all.
 // Disabled, it does nothing; the player's controller enables it for aiming.
+//
+// On the desktop the window captures the pointer (relative mouse) while
+// `wants_pointer()` holds: a live MouseLook reading mouse axes on the main
+// camera, with the game running at its normal pace (not paused, no dialog
+// slowing it). Otherwise the pointer is free for the buttons and panels.
 
 #include <string>
 
@@ -45,6 +50,9 @@ class MouseLook : public Component, public DragHandler {
 
   void on_update() override;
   void on_disabled() override;
+
+  // Whether the player aims with the mouse now (see above).
+  static bool wants_pointer(Engine& engine);
   void on_drag(const PointerEvent& e) override;
 
   static void describe(ClassBuilder<MouseLook>& c) {

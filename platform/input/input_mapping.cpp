@@ -6,8 +6,10 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/core/engine.h"
 #include "platform/data/data_file.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/button.h"
 
 namespace engine {
 namespace {
@@ -103,9 +105,24 @@ std::string InputMapping::parse(const Json& doc) {
         m.axes_.push_back(std::move(a));
       }
     }
+    if (doc.contains("clicks")) {
+      if (!doc["clicks"].is_object()) throw std::runtime_error("\"clicks\": expected an object");
+      for (const auto& [key, list] : doc["clicks"].items()) {
+        const std::string where = "click \"" + key + "\"";
+        if (!list.is_array()) throw std::runtime_error(where + ": expected a list of object paths");
+        ClickBinding c{key, lower(key), {}};
+        for (const auto& e : list) {
+          if (!e.is_string() || e.get<std::string>().empty())
+            throw std::runtime_error(where + ": expected an object path, got " + e.dump());
+          c.paths.push_back(e.get<std::string>());
+        }
+        m.clicks_.push_back(std::move(c));
+      }
+    }
   } catch (const std::exception& e) {
     return e.what();
   }
+  m.pointer_captured_ = pointer_captured_;
   *this = std::move(m);
   return {};
 }
@@ -125,6 +142,27 @@ void InputMapping::control(VirtualInput& input, const std::string& c, bool down)
       input.release(b.name, source_of(c));
   }
   update_key_axes(input, c);
+  if (down) click(input, c);
+}
+
+void InputMapping::click(VirtualInput& input, const std::string& c) {
+  for (const ClickBinding& b : clicks_) {
+    if (b.lower != c) continue;
+    for (const std::string& path : b.paths) {
+      GameObject* o = input.engine().find_by_path(path);
+      Button* button = o && o->active_in_hierarchy() ? o->get_component<Button>() : nullptr;
+      if (!button || !button->is_live() || !button->interactable) continue;
+      button->click();
+      return;
+    }
+  }
+}
+
+std::vector<std::string> InputMapping::keys_clicking(std::string_view path) const {
+  std::vector<std::string> out;
+  for (const ClickBinding& b : clicks_)
+    if (std::find(b.paths.begin(), b.paths.end(), path) != b.paths.end()) out.push_back(b.key);
+  return out;
 }
 
 void InputMapping::update_key_axes(VirtualInput& input, const std::string& c) {

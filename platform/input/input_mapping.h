@@ -8,7 +8,13 @@
 //       "Vertical1":   { "negative": ["S"], "positive": ["W"], "gamepad": "lefty",
 //                        "invert": true },
 //       "Mouse X":     { "mouse": "x", "scale": 0.1 } },
+//     "clicks": { "Tab": ["Canvas/PlayerControls/FireMode", "Canvas/PlayerControls/SelectGun"] },
 //     "deadZone": 0.2 }
+//
+// "clicks" gives keys to on-screen buttons: pressing the key clicks the first
+// button of its list that a player could click now (its object active, the
+// button live and interactable), so one key serves whichever panel is shown.
+// Nothing is clicked when none of them is.
 //
 // Control names: keys by their key names ("A", "Space", "Left", "Left Shift";
 // compared without regard to case), "Mouse Left", "Mouse Right", "Mouse
@@ -17,6 +23,10 @@
 // bound as a button is held while it is past one half. Gamepad axes run -1..1
 // as the device reports them ("lefty" is positive downwards, hence "invert");
 // mouse motion is in pixels with y upwards, multiplied by "scale".
+//
+// The window captures the pointer while the player aims, and only then
+// hands mouse motion on as motion (`pointer_captured`): a free pointer
+// moving to a button must not swing the view.
 //
 // Events are applied through the virtual input's queue, so their edges fall
 // into the next frame's input phase.
@@ -49,7 +59,15 @@ class InputMapping {
   void queue_gamepad_axis(VirtualInput& input, std::string axis_name, float value);
   void queue_mouse_motion(VirtualInput& input, float dx, float dy_up);
 
-  bool empty() const { return buttons_.empty() && axes_.empty(); }
+  bool empty() const { return buttons_.empty() && axes_.empty() && clicks_.empty(); }
+
+  // Whether the window has captured the pointer (see above); off at first.
+  void set_pointer_captured(bool captured) { pointer_captured_ = captured; }
+  bool pointer_captured() const { return pointer_captured_; }
+
+  // The keys bound to a button's click, in the file's order, for texts that
+  // name them (the settings panel, hints); empty when none is.
+  std::vector<std::string> keys_clicking(std::string_view path) const;
 
  private:
   struct ButtonBinding {
@@ -64,11 +82,19 @@ class InputMapping {
     float scale = 1;
     bool invert = false;
   };
+  struct ClickBinding {
+    std::string key;    // as the file writes it
+    std::string lower;  // lower case, as held_ keeps it
+    std::vector<std::string> paths;
+  };
   void control(VirtualInput& input, const std::string& lowered, bool down);
+  void click(VirtualInput& input, const std::string& lowered);
   void update_key_axes(VirtualInput& input, const std::string& lowered);
 
   std::vector<ButtonBinding> buttons_;
   std::vector<AxisBinding> axes_;
+  std::vector<ClickBinding> clicks_;
+  bool pointer_captured_ = false;
   float dead_zone_ = 0.2f;
   std::set<std::string> held_;  // lower-case controls held now
 };

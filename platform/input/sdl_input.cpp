@@ -63,8 +63,10 @@ bool handle_sdl_event(const SDL_Event& ev, Engine& engine, InputMapping& mapping
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
       e.pointer = PointerEvent::kMousePointer;
       e.value = Vec2(static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y));
-      if (ev.button.button == SDL_BUTTON_LEFT)
-        apply(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp);
+      // A free pointer's left button presses widgets; a captured one (the
+      // player aiming) has no place on the screen and acts as a key.
+      if (ev.button.button == SDL_BUTTON_LEFT && !mapping.pointer_captured())
+        return apply(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp);
       if (const char* name = mouse_button_name(ev.button.button)) {
         e.name = name;
         e.down = down;
@@ -75,10 +77,14 @@ bool handle_sdl_event(const SDL_Event& ev, Engine& engine, InputMapping& mapping
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
       e.pointer = PointerEvent::kMousePointer;
+      // Captured, the pointer's motion turns the view; free, it only moves
+      // the pointer over the widgets.
+      if (mapping.pointer_captured()) {
+        e.value = Vec2(static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel));
+        return apply(InputEvent::Kind::MouseMotion);
+      }
       e.value = Vec2(static_cast<float>(ev.motion.x), h - static_cast<float>(ev.motion.y));
-      apply(InputEvent::Kind::PointerMove);
-      e.value = Vec2(static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel));
-      return apply(InputEvent::Kind::MouseMotion);
+      return apply(InputEvent::Kind::PointerMove);
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/component.h"
 #include "platform/core/engine.h"
 
 namespace engine {
@@ -32,7 +33,20 @@ void VirtualInput::queue(std::function<void(VirtualInput&)> event) {
   queued_.push_back(std::move(event));
 }
 
+void VirtualInput::hold(const Component& holder) {
+  holder_ = Ref<Component>(const_cast<Component*>(&holder));
+}
+
+void VirtualInput::end_hold() {
+  holder_ = {};
+}
+
+bool VirtualInput::held() const {
+  return holder_.get() != nullptr;
+}
+
 float VirtualInput::axis(std::string_view name) const {
+  if (held()) return 0;
   auto it = axes_.find(name);
   if (it == axes_.end()) return 0;
   float v = 0;
@@ -43,16 +57,19 @@ float VirtualInput::axis(std::string_view name) const {
 }
 
 bool VirtualInput::button(std::string_view name) const {
+  if (held()) return false;
   auto it = buttons_.find(name);
   return it != buttons_.end() && !it->second.holders.empty();
 }
 
 bool VirtualInput::button_down(std::string_view name) const {
+  if (held()) return false;
   auto it = buttons_.find(name);
   return it != buttons_.end() && it->second.down_frame == frame();
 }
 
 bool VirtualInput::button_up(std::string_view name) const {
+  if (held()) return false;
   auto it = buttons_.find(name);
   return it != buttons_.end() && it->second.up_frame == frame();
 }

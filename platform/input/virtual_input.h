@@ -13,6 +13,13 @@
 // edge made while a frame runs belongs to that frame; one made between frames
 // (a test pressing a button, device events queued before the frame) belongs
 // to the next frame. Queried between frames they describe the frame just run.
+//
+// Held: while a component holds the input (`hold`) every axis reads 0 and no
+// button reads held, pressed or released, whatever feeds them: a level's
+// intro keeps every body standing, on every platform. The hold ends with
+// `end_hold` or when the holder is removed (the scene it lives in goes).
+// Sources keep feeding while held; what is still held at the end reads as
+// held then, without a new press.
 
 #include <cstdint>
 #include <functional>
@@ -22,9 +29,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/subsystem.h"
 
 namespace engine {
+
+class Component;
 
 class VirtualInput : public Subsystem {
  public:
@@ -34,6 +44,7 @@ class VirtualInput : public Subsystem {
   explicit VirtualInput(Engine& engine);
   // The virtual input of the current engine.
   static VirtualInput& get();
+  Engine& engine() const { return engine_; }
 
   // Runs first in the input phase, before the widgets' event system, so that
   // on-screen buttons pressed this frame are seen this frame.
@@ -60,6 +71,11 @@ class VirtualInput : public Subsystem {
   // Releases every button and zeroes every axis (losing window focus).
   void reset_all();
 
+  // See "Held" above.
+  void hold(const Component& holder);
+  void end_hold();
+  bool held() const;
+
   // Device events to apply at the start of the next input phase, in order.
   void queue(std::function<void(VirtualInput&)> event);
 
@@ -84,6 +100,7 @@ class VirtualInput : public Subsystem {
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::map<std::string, AxisState, std::less<>> axes_;
   std::vector<std::function<void(VirtualInput&)>> queued_;
+  Ref<Component> holder_;
 };
 
 }  // namespace engine

@@ -250,12 +250,16 @@ struct Builder {
           quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
       if (slider) {
-        // A slider taller than a bar (sized for a fingertip) shows its bar
-        // in a band across the middle; the whole rectangle still takes the
-        // pointer.
-        const float band = std::min(r.size.y, kSliderBand * rt->scale_factor());
-        const Rect bar{Vec2(r.min.x, r.min.y + (r.size.y - band) * 0.5f), Vec2(r.size.x, band)};
-        draw_slider(*slider, o, bar);
+        if (slider->vertical) {
+          draw_lever(*slider, o, r);
+        } else {
+          // A slider taller than a bar (sized for a fingertip) shows its bar
+          // in a band across the middle; the whole rectangle still takes the
+          // pointer.
+          const float band = std::min(r.size.y, kSliderBand * rt->scale_factor());
+          const Rect bar{Vec2(r.min.x, r.min.y + (r.size.y - band) * 0.5f), Vec2(r.size.x, band)};
+          draw_slider(*slider, o, bar);
+        }
       }
       if (const Text* t = live<Text>(o)) text(*t, r, rt->scale_factor());
     }
@@ -263,6 +267,23 @@ struct Builder {
   }
 
   static constexpr float kSliderBand = 32;  // reference pixels
+
+  // A vertical slider (the plane's throttle lever): filled from the bottom,
+  // the knob a bar across it at the value.
+  void draw_lever(const Slider& slider, const GameObject& o, const Rect& r) {
+    if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
+    Vec4 fill(0.35f, 0.8f, 0.4f, 1);
+    if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g)) fill = g->color;
+    const float h = r.size.y * std::clamp(slider.normalized_value(), 0.0f, 1.0f);
+    const float inset = std::min(2.0f, r.size.x * 0.2f);
+    quad(Rect{r.min + Vec2(inset), Vec2(r.size.x - 2 * inset, std::max(0.0f, h - 2 * inset))},
+         slider.interactable ? fill : dimmed(fill), UiFill::Solid);
+    if (slider.interactable) {
+      const float hh = std::max(8.0f, r.size.x * 0.35f);
+      quad(Rect{Vec2(r.min.x - r.size.x * 0.2f, r.min.y + h - hh * 0.5f), Vec2(r.size.x * 1.4f, hh)},
+           Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
+    }
+  }
 
   void draw_slider(const Slider& slider, const GameObject& o, const Rect& r) {
     if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);

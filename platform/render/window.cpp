@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/camera/mouse_look.h"
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -18,6 +19,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/pointer_event.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/screen.h"
 
@@ -200,7 +203,8 @@ std::string Window::open(const WindowOptions& options) {
 }
 
 void Window::draw_scene() {
-  if (!gl_ || !window_) return;
+  // Nobody sees a hidden or minimised window: the game goes on, undrawn.
+  if (!gl_ || !window_ || hidden_) return;
   SDL_GL_MakeCurrent(window_, gl_context_);
   auto& r = engine_.service<SceneRenderer>();
   DrawList& list = r.list();
@@ -212,7 +216,39 @@ int Window::draw_calls() const {
   return gl_ ? gl_->draw_calls() : 0;
 }
 
+void Window::update_pointer_capture() {
+  if (!window_) return;
+  const bool wanted = focused_ && MouseLook::wants_pointer(engine_);
+  if (wanted == mapping_.pointer_captured()) return;
+  // As input events, so that a recording of the session keeps them.
+  InputEvent e;
+  if (wanted) {
+    // A press that was on a widget ends there; its release comes captured.
+    if (engine_.service<EventSystem>().is_down(PointerEvent::kMousePointer)) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const float h = static_cast<float>(engine_.service<Screen>().height());
+      e.kind = InputEvent::Kind::PointerUp;
+      e.pointer = PointerEvent::kMousePointer;
+      e.value = Vec2(static_cast<float>(x), h - static_cast<float>(y));
+      apply_input_event(engine_, mapping_, e);
+    }
+  } else {
+    // The left button held as a key while captured is let go: released
+    // free, it would reach the widgets instead.
+    e.kind = InputEvent::Kind::Key;
+    e.name = "Mouse Left";
+    e.down = false;
+    apply_input_event(engine_, mapping_, e);
+  }
+  SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+  // Motion still queued from before the switch belongs to the old mode.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+  mapping_.set_pointer_captured(wanted);
+}
+
 bool Window::pump_events() {
+  update_pointer_capture();
   bool open = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -225,6 +261,17 @@ bool Window::pump_events() {
     }
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     handle_sdl_event(ev, engine_, mapping_);
+    if (ev.type == SDL_WINDOWEVENT) {
+      const auto e = ev.window.event;
+      if (e == SDL_WINDOWEVENT_HIDDEN || e == SDL_WINDOWEVENT_MINIMIZED) hidden_ = true;
+      if (e == SDL_WINDOWEVENT_SHOWN || e == SDL_WINDOWEVENT_RESTORED ||
+          e == SDL_WINDOWEVENT_EXPOSED || e == SDL_WINDOWEVENT_MAXIMIZED)
+        hidden_ = false;
+    }
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+      focused_ = true;
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      focused_ = false;
     if (ev.type == SDL_WINDOWEVENT && window_ &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
          ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
@@ -234,7 +281,7 @@ bool Window::pump_events() {
 }
 
 void Window::present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (window_ && !hidden_) SDL_GL_SwapWindow(window_);
 }
 
 float Window::frame_seconds() {
@@ -248,17 +295,23 @@ float Window::frame_seconds() {
   return static_cast<float>(std::clamp(dt, 1e-4, 0.1));
 }
 
+double Window::frame_period(double target_seconds, int refresh_hz) {
+  if (target_seconds > 0) return target_seconds;
+  return refresh_hz > 0 ? 1.0 / refresh_hz : 1.0 / 60;
+}
+
 void Window::wait_for_next_frame() {
-  const double target = engine_.service<AppSettings>().target_frame_seconds();
-  if (target <= 0) return;
-  // With vsync at a display rate near the target the swap already waited.
-  if (vsync_) {
-    SDL_DisplayMode mode;
-    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 &&
-        std::abs(1.0 / mode.refresh_rate - target) < 0.002)
-      return;
-  }
-  std::this_thread::sleep_until(frame_start_ + std::chrono::duration<double>(target));
+  SDL_DisplayMode mode{};
+  const int refresh =
+      window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+  const double period =
+      frame_period(engine_.service<AppSettings>().target_frame_seconds(), refresh);
+  // A swap that waits for the display (vsync) has already spent most of the
+  // period; the sleep then only covers a swap that returned at once (some
+  // drivers and virtual displays never wait), a little short of the period
+  // so as not to miss the next refresh.
+  const double slack = vsync_ && !hidden_ ? 0.0015 : 0.0;
+  std::this_thread::sleep_until(frame_start_ + std::chrono::duration<double>(period - slack));
 }
 
 void Window::set_fullscreen(bool on) {

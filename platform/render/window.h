@@ -19,6 +19,11 @@
 // button, Escape) presses the back button of the screen on top (back_key.h).
 // The screen's size, density and safe area come from the window and its
 // display, and follow the window when it changes.
+//
+// The pointer is captured (relative mouse: hidden, held in the window, its
+// motion turning the view) while the player aims with the mouse
+// (MouseLook::wants_pointer) and the window has the focus, and free over
+// the menus, panels and dialogs otherwise.
 
 #include <chrono>
 #include <cstdint>
@@ -72,9 +77,18 @@ class Window {
   // Real seconds since the previous call (the first call: one target
   // frame), capped so that a stall does not jump the game.
   float frame_seconds();
-  // Sleeps out the rest of the frame at the target frame rate of
-  // AppSettings, unless vsync already paces the frames at that rate.
+  // Sleeps out the rest of the frame: at the target frame rate of
+  // AppSettings, or with none set (unlimited) at the display's refresh, so
+  // that a menu does not spin the machine's cores drawing frames nobody sees.
   void wait_for_next_frame();
+  // The frame length used: the target, else one refresh of a display of
+  // `refresh_hz` (60 Hz when unknown), in seconds.
+  static double frame_period(double target_seconds, int refresh_hz);
+
+  // Captures or frees the pointer as the game now wants it (see above);
+  // called at the start of every pump_events.
+  void update_pointer_capture();
+  bool pointer_captured() const { return mapping_.pointer_captured(); }
 
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -103,6 +117,8 @@ class Window {
   std::unique_ptr<Font> font_;
   InputMapping mapping_;
   bool fullscreen_ = false;
+  bool focused_ = true;
+  bool hidden_ = false;  // hidden or minimised: nothing is drawn
   bool vsync_ = false;
   bool video_started_ = false;
   std::chrono::steady_clock::time_point last_frame_{};

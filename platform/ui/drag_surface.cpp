@@ -1,6 +1,7 @@
 #include "platform/ui/drag_surface.h"
 
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 
 namespace engine {
 
@@ -18,16 +19,28 @@ void DragSurface::forward(F&& deliver) {
   }
 }
 
+PointerEvent DragSurface::scaled(const PointerEvent& e) const {
+  PointerEvent out = e;
+  if (!reference_units) return out;
+  const RectTransform* rt = game_object().get_component<RectTransform>();
+  const float scale = rt ? rt->scale_factor() : 1.0f;
+  if (scale > 0) out.delta = e.delta / scale;
+  return out;
+}
+
 void DragSurface::on_begin_drag(const PointerEvent& e) {
-  forward([&](DragHandler& h) { h.on_begin_drag(e); });
+  const PointerEvent s = scaled(e);
+  forward([&](DragHandler& h) { h.on_begin_drag(s); });
 }
 
 void DragSurface::on_drag(const PointerEvent& e) {
-  forward([&](DragHandler& h) { h.on_drag(e); });
+  const PointerEvent s = scaled(e);
+  forward([&](DragHandler& h) { h.on_drag(s); });
 }
 
 void DragSurface::on_end_drag(const PointerEvent& e) {
-  forward([&](DragHandler& h) { h.on_end_drag(e); });
+  const PointerEvent s = scaled(e);
+  forward([&](DragHandler& h) { h.on_end_drag(s); });
 }
 
 }  // namespace engine

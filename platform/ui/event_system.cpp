@@ -120,9 +120,37 @@ bool EventSystem::is_pressed(const GameObject& object) const {
   return false;
 }
 
+bool EventSystem::position_of(int id, Vec2* position) const {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return false;
+  if (position) *position = it->second.last_position;
+  return true;
+}
+
+std::vector<std::pair<int, Vec2>> EventSystem::orphaned_pointers() const {
+  std::vector<std::pair<int, Vec2>> out;
+  for (const auto& [id, ptr] : pointers_) {
+    const GameObject* target = ptr.target.get();
+    if (!target || !target->active_in_hierarchy()) out.emplace_back(id, ptr.last_position);
+  }
+  return out;
+}
+
+void EventSystem::hand_over(int id, GameObject& to) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  it->second.target = Ref<GameObject>(&to);
+  // Moves go on as drags of the new widget, without a fresh begin.
+  it->second.dragging = true;
+}
+
 void EventSystem::down(int id, const Vec2& p) {
   // A second down without an up (a lost event) ends the first press.
-  if (pointers_.contains(id)) up(id, pointers_[id].last_position);
+  // (The place is copied: up() drops the entry it lies in.)
+  if (auto it = pointers_.find(id); it != pointers_.end()) {
+    const Vec2 last = it->second.last_position;
+    up(id, last);
+  }
   Pointer& ptr = pointers_[id];
   ptr.target = Ref<GameObject>(target_at(p));
   ptr.press_position = ptr.last_position = p;

@@ -53,6 +53,16 @@ class EventSystem : public Subsystem {
   GameObject* pressed_object(int pointer_id) const;
   // Whether any pointer is down on `object` now (a button's pressed look).
   bool is_pressed(const GameObject& object) const;
+  // Where a pointer that is down was last; false when it is not down.
+  bool position_of(int pointer_id, Vec2* position) const;
+  // Pointers still down whose widget is gone or hidden (a panel switched
+  // under a held finger), with their last places.
+  std::vector<std::pair<int, Vec2>> orphaned_pointers() const;
+  // Gives a pointer that is down to another widget: its later moves and its
+  // release go there (a stick taking over the finger of a stick that was
+  // hidden under it). The new widget is told nothing here; it takes the
+  // pointer up itself.
+  void hand_over(int pointer_id, GameObject& to);
 
   // The live components of `o` that are handlers of kind H.
   template <class H>

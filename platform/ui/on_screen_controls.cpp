@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -45,11 +46,28 @@ void Joystick::move_to(const Vec2& screen_point) {
 }
 
 void Joystick::on_pointer_down(const PointerEvent& e) {
-  // The first finger on the stick steers it; others are ignored.
-  if (held_) return;
+  // The first finger on the stick steers it; a second waits its turn.
+  if (held_) {
+    if (e.pointer_id != pointer_) waiting_ = e.pointer_id;
+    return;
+  }
+  adopt(e.pointer_id, e.position);
+}
+
+void Joystick::adopt(int pointer_id, const Vec2& position) {
   held_ = true;
-  pointer_ = e.pointer_id;
-  move_to(e.position);
+  pointer_ = pointer_id;
+  if (waiting_ == pointer_id) waiting_ = -1;
+  move_to(position);
+}
+
+bool Joystick::reaches(const Vec2& position) const {
+  const RectTransform* rt = game_object().get_component<RectTransform>();
+  if (!rt) return false;
+  const Rect r = rt->screen_rect();
+  const float reach = std::max(0.0f, movement_range) * rt->scale_factor();
+  return position.x >= r.min.x - reach && position.x <= r.max().x + reach &&
+         position.y >= r.min.y - reach && position.y <= r.max().y + reach;
 }
 
 void Joystick::on_drag(const PointerEvent& e) {
@@ -57,14 +75,51 @@ void Joystick::on_drag(const PointerEvent& e) {
 }
 
 void Joystick::on_pointer_up(const PointerEvent& e) {
+  if (e.pointer_id == waiting_) waiting_ = -1;
   if (!held_ || e.pointer_id != pointer_) return;
   held_ = false;
   set_value(Vec2(0));
+  // The finger that waited takes over where it is now.
+  const int next = waiting_;
+  waiting_ = -1;
+  Vec2 at;
+  if (next >= 0)
+    if (EventSystem* events = engine().find_service<EventSystem>();
+        events && events->position_of(next, &at))
+      adopt(next, at);
+}
+
+void Joystick::on_enabled() {
+  // A finger left down by a stick hidden under it before this one showed.
+  if (held_) return;
+  EventSystem* events = engine().find_service<EventSystem>();
+  if (!events) return;
+  for (const auto& [id, at] : events->orphaned_pointers()) {
+    if (!reaches(at)) continue;
+    events->hand_over(id, game_object());
+    adopt(id, at);
+    return;
+  }
 }
 
 void Joystick::on_disabled() {
+  const bool had = held_;
+  const int finger = pointer_;
   held_ = false;
+  waiting_ = -1;
   if (value_ != Vec2(0)) set_value(Vec2(0));
+  if (!had) return;
+  // Hidden under a held finger: a stick shown at that place takes it now
+  // (else one shown later finds it, see on_enabled).
+  EventSystem* events = engine().find_service<EventSystem>();
+  Vec2 at;
+  if (!events || !events->position_of(finger, &at)) return;
+  for (Joystick* other : engine().find_objects_of_type<Joystick>()) {
+    if (other == this || !other->is_live() || other->held_ || !other->reaches(at)) continue;
+    events->hand_over(finger, other->game_object());
+    other->adopt(finger, at);
+    return;
+  }
 }
 
 // ---------------------------------------------------------------- VirtualButton

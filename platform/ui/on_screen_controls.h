@@ -7,6 +7,12 @@
 // is lifted or the stick is hidden. Its first child, if it has a rect
 // transform, is the knob and follows the finger within the range.
 //
+// Fingers hand over: a second finger put on a held stick waits, and takes
+// the stick when the first lifts; a stick hidden under a held finger (the
+// player's body switched, its panel with it) gives the finger to a stick
+// shown at that place, at once or as soon as one is shown, so a thumb held
+// on the soldier's stick drives the car after boarding without lifting.
+//
 // `VirtualButton`: holds the named virtual button while a pointer that went
 // down on it stays down; lifting the pointer, hiding or disabling the button
 // releases it. Put an Image on each so that they catch the pointer.
@@ -34,7 +40,13 @@ class Joystick : public Component, public PointerHandler, public DragHandler {
   void on_pointer_down(const PointerEvent& e) override;
   void on_pointer_up(const PointerEvent& e) override;
   void on_drag(const PointerEvent& e) override;
+  void on_enabled() override;
   void on_disabled() override;
+  // Takes a finger that is down at `position` (handed over from another).
+  void adopt(int pointer_id, const Vec2& position);
+  // Whether a finger at `position` lies on this stick (its base, grown by
+  // the knob's range, where a finger pushing it to the full may be).
+  bool reaches(const Vec2& position) const;
 
   static void describe(ClassBuilder<Joystick>& c) {
     c.field("movementRange", &Joystick::movement_range);
@@ -53,6 +65,7 @@ class Joystick : public Component, public PointerHandler, public DragHandler {
   Vec2 value_{0};
   int pointer_ = 0;
   bool held_ = false;
+  int waiting_ = -1;  // a second finger down on the stick, or -1
 };
 
 class VirtualButton : public Component, public PointerHandler {

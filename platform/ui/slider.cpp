@@ -42,17 +42,33 @@ void Slider::set_from_pointer(const Vec2& position) {
   const RectTransform* rt = game_object().get_component<RectTransform>();
   if (!rt) return;
   const Rect r = rt->screen_rect();
-  if (r.size.x <= 0) return;
-  const float t = std::clamp((position.x - r.min.x) / r.size.x, 0.0f, 1.0f);
+  const float along = vertical ? r.size.y : r.size.x;
+  if (along <= 0) return;
+  const float from = vertical ? position.y - r.min.y : position.x - r.min.x;
+  const float t = std::clamp(from / along, 0.0f, 1.0f);
   set_value(min_value + (max_value - min_value) * t);
 }
 
+void Slider::move_by(const Vec2& delta) {
+  if (!interactable || !is_live()) return;
+  const RectTransform* rt = game_object().get_component<RectTransform>();
+  if (!rt) return;
+  const Rect r = rt->screen_rect();
+  const float along = vertical ? r.size.y : r.size.x;
+  if (along <= 0) return;
+  const float travel = (vertical ? delta.y : delta.x) / along;
+  set_value(value_ + (max_value - min_value) * travel);
+}
+
 void Slider::on_pointer_down(const PointerEvent& e) {
-  set_from_pointer(e.position);
+  if (!lever) set_from_pointer(e.position);
 }
 
 void Slider::on_drag(const PointerEvent& e) {
-  set_from_pointer(e.position);
+  if (lever)
+    move_by(e.delta);
+  else
+    set_from_pointer(e.position);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
-// A horizontal slider from `minValue` (left) to `maxValue` (right). Pressing
-// or dragging on it sets the value from the pointer's place across its
-// rectangle. Every change of the value, from the pointer or from code, runs
-// the operations bound to `onValueChanged` with the new value as their float
+// A slider from `minValue` (left, or bottom when `vertical`) to `maxValue`
+// (right, or top). Pressing or dragging on it sets the value from the
+// pointer's place across its rectangle; a `lever` instead keeps its value
+// where the finger lands and moves it by the drag's travel along it, so a
+// thumb that misses the knob does not make it jump. Every change of the value, from the pointer or
+// from code, runs the operations bound to `onValueChanged` with the new value as their float
 // argument (the plane's throttle feeds PlaneForward this way), then the
 // listeners added from code.
 
@@ -22,6 +24,8 @@ class Slider : public Component, public PointerHandler, public DragHandler {
   float max_value = 1;
   bool whole_numbers = false;
   bool interactable = true;
+  bool vertical = false;
+  bool lever = false;
   std::vector<BoundCall> on_value_changed;
 
   float value() const { return value_; }
@@ -46,6 +50,8 @@ class Slider : public Component, public PointerHandler, public DragHandler {
     c.field("maxValue", &Slider::max_value);
     c.field("wholeNumbers", &Slider::whole_numbers);
     c.field("interactable", &Slider::interactable);
+    c.field("vertical", &Slider::vertical);
+    c.field("lever", &Slider::lever);
     c.field("value", &Slider::value_);
     c.field("onValueChanged", &Slider::on_value_changed);
   }
@@ -53,6 +59,7 @@ class Slider : public Component, public PointerHandler, public DragHandler {
  private:
   float clamped(float v) const;
   void set_from_pointer(const Vec2& position);
+  void move_by(const Vec2& delta);  // a lever's drag, in screen pixels
 
   float value_ = 0;
   std::vector<std::function<void(float)>> listeners_;

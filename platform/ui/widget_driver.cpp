@@ -72,13 +72,27 @@ std::string WidgetDriver::move_slider(Engine& engine, std::string_view path, flo
   if (std::string e = reach(engine, path, nullptr, centre); !e.empty()) return e;
   const Rect r = o->get_component<RectTransform>()->screen_rect();
   const float span = s->max_value - s->min_value;
-  const float t = span == 0 ? 0 : std::clamp((value - s->min_value) / span, 0.0f, 1.0f);
-  // Just inside the right edge at the maximum: the rectangle excludes it.
-  Vec2 at(r.min.x + std::min(t * r.size.x, r.size.x - 1e-3f), centre.y);
+  auto share = [&](float v) {
+    return span == 0 ? 0.0f : std::clamp((v - s->min_value) / span, 0.0f, 1.0f);
+  };
+  // The place of a share along the slider, just inside the far edge at the
+  // maximum: the rectangle excludes it.
+  auto place = [&](float t) {
+    return s->vertical ? Vec2(centre.x, r.min.y + std::min(t * r.size.y, r.size.y - 1e-3f))
+                       : Vec2(r.min.x + std::min(t * r.size.x, r.size.x - 1e-3f), centre.y);
+  };
+  EventSystem& events = engine.service<EventSystem>();
+  // A lever is taken where it stands and pulled to the value.
+  Vec2 at = place(share(s->lever ? s->value() : value));
   Vec2 p;
   if (std::string e = reach(engine, path, &at, p); !e.empty()) return e;
-  EventSystem& events = engine.service<EventSystem>();
   events.pointer_down(kDriverPointer, p);
+  if (s->lever) {
+    const float along = s->vertical ? r.size.y : r.size.x;
+    const float travel = (share(value) - share(s->value())) * along;
+    p += s->vertical ? Vec2(0, travel) : Vec2(travel, 0);
+    events.pointer_move(kDriverPointer, p);
+  }
   events.pointer_up(kDriverPointer, p);
   return {};
 }

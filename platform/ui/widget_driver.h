@@ -23,7 +23,8 @@ struct WidgetDriver {
 
   // Down and up at the centre of the widget at `path`.
   static std::string click(Engine& engine, std::string_view path);
-  // Presses the slider at the place of `value` and lifts again.
+  // Presses the slider at the place of `value` and lifts again; a lever is
+  // pressed where its value stands and dragged to `value`.
   static std::string move_slider(Engine& engine, std::string_view path, float value);
   // Down at the centre, `steps` equal moves adding up to `total` pixels, up.
   static std::string drag(Engine& engine, std::string_view path, const Vec2& total, int steps = 1,

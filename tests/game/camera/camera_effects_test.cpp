@@ -345,6 +345,7 @@ TEST(CameraAndAimFieldsTest, DeclaredInOrderWithRunTimeStateMarked) {
         {"smoothRotation", true},
         {"followBehind", true},
         {"rotationDamping", true},
+        {"groundClearance", true},
         {"followStats", false}}},
       {"ShakeObject", {{"shakeTimer", true}, {"shakeAmount", true}}},
       {"CameraShake",

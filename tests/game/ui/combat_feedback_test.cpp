@@ -91,14 +91,15 @@ TEST_F(ShippedCombatFeedback, TheFirstFightShowsHitsDamageAndTheCause) {
         ->get_component<engine::Image>()
         ->color;
   };
-  // The sentry ahead stands a hand's width left of the aim, which looks over
-  // the soldier's shoulder: the crosshair beside him stays white.
-  engine_->run_frames(3, 0.02f);
+  // Closer in, within the sentries' reach, and a stride to the left of the
+  // first: the crosshair beside him stays white.
+  GameObject& soldier = *gm().player.get();
+  soldier.transform().set_position(soldier.transform().position() + engine::Vec3(-4.0f, 0, 6));
+  engine_->run_seconds(1.5, 0.02f);  // the aiming camera eases over to his shoulder
   EXPECT_FALSE(tint.on_enemy());
   EXPECT_EQ(stroke(), tint.normalColor);
-  // A step to the left puts it over him.
-  GameObject& soldier = *gm().player.get();
-  soldier.transform().set_position(soldier.transform().position() - engine::Vec3(0.6f, 0, 0));
+  // A stride back to the right puts it over him.
+  soldier.transform().set_position(soldier.transform().position() + engine::Vec3(4.0f, 0, 0));
   ASSERT_TRUE(until([&] { return tint.on_enemy(); }, 3));
   engine_->step(0.02f);
   EXPECT_EQ(stroke(), tint.enemyColor);
@@ -125,7 +126,8 @@ TEST_F(ShippedCombatFeedback, TheFirstFightShowsHitsDamageAndTheCause) {
   // The sentries fire back: red edges and an arrow on the ring, pointing
   // up the screen (the sentries are ahead).
   DamageFeedback& damage = hud<DamageFeedback>();
-  ASSERT_TRUE(until([&] { return damage.hurt_count() > 0; }, 20));
+  const auto hurt_before = damage.hurt_count();  // within their reach, he may be hit already
+  ASSERT_TRUE(until([&] { return damage.hurt_count() > hurt_before; }, 20));
   EXPECT_TRUE(active("Canvas/HUD/Vignette"));
   ASSERT_TRUE(active("Canvas/HUD/DamageArrow"));
   const engine::Vec2 arrow = engine_->find_by_path("Canvas/HUD/DamageArrow")

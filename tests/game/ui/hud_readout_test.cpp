@@ -106,8 +106,8 @@ TEST_F(ShippedHud, CashShowsWhatIsStoredAfterAPurchaseAndAWin) {
   gm().GameOver(true);
   engine_->run_seconds(6, 0.02f);
   ASSERT_TRUE(at("Canvas/WinDialog").active_in_hierarchy());
-  EXPECT_EQ(engine_->settings().get("Cash"), 10500);
-  EXPECT_EQ(text("Canvas/HUD/CashText").text, "10500");
+  EXPECT_EQ(engine_->settings().get("Cash"), 15000);
+  EXPECT_EQ(text("Canvas/HUD/CashText").text, "15000");
   // Nothing is left to go to once the level is won.
   EXPECT_EQ(text("Canvas/HUD/ObjectiveText").text, "");
   EXPECT_FALSE(at("Canvas/HUD/ObjectiveMarker").active_in_hierarchy());
@@ -132,8 +132,8 @@ TEST_F(ShippedHud, LevelTilesShowNameCompletionAndReward) {
   start("LevelSelection", {{"UnlockLevels", 2}, {"LevelLocked1", 1}, {"LevelLocked2", 1}});
   engine_->step(0.02f);
   EXPECT_EQ(text("Canvas/Levels/Level1/Name").text, "新兵训练");
-  EXPECT_EQ(text("Canvas/Levels/Level1/Status").text, "已完成\n奖励 $500");
-  EXPECT_EQ(text("Canvas/Levels/Level3/Status").text, "奖励 $1200");
+  EXPECT_EQ(text("Canvas/Levels/Level1/Status").text, "已完成\n奖励 $5000");
+  EXPECT_EQ(text("Canvas/Levels/Level3/Status").text, "奖励 $12000");
   EXPECT_TRUE(at("Canvas/Levels/Level3/Status").active_in_hierarchy());
   EXPECT_FALSE(at("Canvas/Levels/Level4/Status").active_in_hierarchy()) << "under its lock";
   EXPECT_TRUE(at("Canvas/Levels/Level4/Lock").active_in_hierarchy());

@@ -6,13 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/core/engine.h"
+#include "platform/data/registry.h"
 #include "platform/input/input_mapping.h"
 #include "platform/input/virtual_input.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
 namespace {
+
+// Adds up the arguments of the clicks that reach it.
+class KeyClickCounter : public Component {
+ public:
+  int total = 0;
+  void Hit(int n) { total += n; }
+  static void describe(ClassBuilder<KeyClickCounter>& c) { c.op("Hit", &KeyClickCounter::Hit); }
+};
+ENGINE_REGISTER_COMPONENT(KeyClickCounter);
 
 class VirtualInputTest : public testing::EngineTest {
  protected:
@@ -79,6 +91,32 @@ TEST_F(VirtualInputTest, AxisReadsItsStrongestSourceAndMotionLastsOneFrame) {
   EXPECT_FLOAT_EQ(input().axis("No Such Axis"), 0);
 }
 
+// Held, nothing reads as pushed or pressed whoever feeds it; the hold ends
+// when asked or when its holder goes, and what is still held reads again.
+TEST_F(VirtualInputTest, AHoldSilencesEverySourceUntilItEndsOrItsHolderGoes) {
+  write_scene("S",
+              R"({"objects": [{"name": "Intro", "components": [{"type": "KeyClickCounter"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  GameObject* intro = engine().find("Intro");
+  input().set_axis("Vertical1", 1, 7);
+  input().hold(*intro->get_component<KeyClickCounter>());
+  input().press("FireBullets", 8);
+  frames(1);
+  EXPECT_EQ(input().axis("Vertical1"), 0);
+  EXPECT_EQ(state("FireBullets"), "---");
+  input().end_hold();
+  frames(1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+  EXPECT_EQ(state("FireBullets"), "H--");  // still held, no new press
+
+  input().hold(*intro->get_component<KeyClickCounter>());
+  EXPECT_EQ(input().axis("Vertical1"), 0);
+  engine().destroy(*intro);
+  frames(1);
+  EXPECT_FALSE(input().held());
+  EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+}
+
 class InputMappingTest : public VirtualInputTest {
  protected:
   InputMappingTest() {
@@ -94,6 +132,7 @@ TEST_F(InputMappingTest, KeysFeedButtonsAndAxesFromTheNextFrame) {
   EXPECT_EQ(input().axis("Vertical1"), 0);
   frames(1);
   EXPECT_FLOAT_EQ(input().axis("Vertical1"), 1);
+  EXPECT_FLOAT_EQ(input().axis("Vertical"), 1);  // W drives the car as well as walking
   EXPECT_EQ(state("FireBullets"), "HD-");
   // Opposite keys cancel; key repeat changes nothing.
   mapping.queue_key(input(), "S", true);
@@ -144,6 +183,38 @@ TEST_F(InputMappingTest, MouseMotionMovesTheLookAxesForOneFrame) {
   EXPECT_FLOAT_EQ(input().axis("Mouse Y"), -2);
   frames(1);
   EXPECT_EQ(input().axis("Mouse X"), 0);
+}
+
+// A key clicks the first button of its list that a player could click now:
+// hidden and non-interactable ones are passed over, and with none of them
+// shown the key does nothing.
+TEST_F(InputMappingTest, KeysClickTheFirstButtonOfTheirListThatIsShown) {
+  write_scene("S", R"({"objects": [
+    {"name": "Board", "components": [{"type": "KeyClickCounter"}]},
+    {"name": "Exit", "active": false, "components": [{"type": "Button",
+      "onClick": [{"target": "Board", "component": "KeyClickCounter", "operation": "Hit", "argument": 1}]}]},
+    {"name": "Locked", "components": [{"type": "Button", "interactable": false,
+      "onClick": [{"target": "Board", "component": "KeyClickCounter", "operation": "Hit", "argument": 10}]}]},
+    {"name": "Open", "components": [{"type": "Button",
+      "onClick": [{"target": "Board", "component": "KeyClickCounter", "operation": "Hit", "argument": 100}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  ASSERT_EQ(mapping.parse(Json::parse(R"({"clicks": {"E": ["Exit", "Locked", "Open"],
+                                                     "X": ["Exit"]}})")),
+            "");
+  auto hits = [&] { return engine().find("Board")->get_component<KeyClickCounter>()->total; };
+  mapping.queue_key(input(), "e", true);
+  frames(1);
+  EXPECT_EQ(hits(), 100);
+  mapping.queue_key(input(), "E", false);
+  mapping.queue_key(input(), "X", true);
+  frames(1);
+  EXPECT_EQ(hits(), 100);  // "Exit" is hidden
+  engine().find_by_path("Exit")->set_active(true);
+  mapping.queue_key(input(), "E", true);  // each press clicks once
+  frames(2);
+  EXPECT_EQ(hits(), 101);
+  EXPECT_EQ(mapping.keys_clicking("Open"), std::vector<std::string>{"E"});
+  EXPECT_EQ(mapping.keys_clicking("Exit"), (std::vector<std::string>{"E", "X"}));
 }
 
 TEST(InputMappingFileTest, BadFilesGiveAMessageAndAnEmptyMapping) {

@@ -483,9 +483,9 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     ASSERT_TRUE(step_until(
         [&] { return !game_->find_by_path("Levels/Level3/MissionStart")->active_self(); }, 600));
     input.set_axis("Vertical1", 0);
-    // A step left of the road puts the crosshair over the sentry ahead.
+    // Closer in, within the sentries' reach, the crosshair over the first.
     GameObject* soldier = game_->find_by_path("Player");
-    soldier->transform().set_position(soldier->transform().position() - Vec3(0.6f, 0, 0));
+    soldier->transform().set_position(soldier->transform().position() + Vec3(-0.6f, 0, 6));
     ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
     frames(1);
     ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
@@ -619,6 +619,65 @@ TEST_F(WindowTest, ShippedLevelsInPlay) {
   EXPECT_EQ(game_->find("Blast"), nullptr);
   EXPECT_NE(game_->find("CarWreck"), nullptr);
   save(frames(2), "GamePlay_level5_wreck");
+}
+
+// The pointer is free over the level's buttons (moving it turns nothing) and
+// captured while aiming, when its motion turns the view and its left button
+// fires; the keys of the desktop map open the weapon wheel, take a gun and
+// leave aiming, which frees it again.
+TEST_F(WindowTest, PointerIsCapturedOnlyWhileAiming) {
+  open(kSource / "tests/game/data", "GamePlay");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+  frames(60 * 11);  // the intro
+  VirtualInput& input = game_->service<VirtualInput>();
+  GameObject* camera = game_->find("Main Camera");
+  GameObject* player = game_->find("Player");
+  EXPECT_FALSE(window_->pointer_captured());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  for (int i = 1; i <= 5; ++i) mouse_motion(600 + 40 * i, 300, 40, 0);
+  frames(2);
+  EXPECT_EQ(input.axis("Mouse X"), 0);
+
+  key(SDLK_TAB, true);  // the weapon wheel
+  key(SDLK_TAB, false);
+  frames(2);
+  ASSERT_TRUE(game_->find_by_path("Canvas/PlayerControls/WeaponWheel")->active_self());
+  key(SDLK_1, true);  // the uzi, aiming
+  key(SDLK_1, false);
+  frames(3);
+  EXPECT_TRUE(window_->pointer_captured());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+  const float yaw_before = player->transform().euler_angles().y;
+  mouse_motion(640, 360, 20, 0);
+  frames(2);
+  const float turned = std::remainder(player->transform().euler_angles().y - yaw_before, 360.0f);
+  EXPECT_NEAR(turned, 20 * 0.1f * 15, 0.5f);  // 20 pixels at 1.5 degrees a pixel
+  EXPECT_NEAR(std::remainder(camera->transform().euler_angles().y - yaw_before, 360.0f), turned,
+              0.5f);
+  mouse_button(true, 640, 360);
+  frames(2);
+  EXPECT_TRUE(input.button("FireBullets"));
+
+  key(SDLK_TAB, true);  // out of aiming, the button still down
+  key(SDLK_TAB, false);
+  frames(3);
+  EXPECT_FALSE(window_->pointer_captured());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  EXPECT_FALSE(input.button("FireBullets"));
+  mouse_button(false, 640, 360);
+  frames(1);
+  EXPECT_FALSE(input.button("FireBullets"));
+}
+
+// Without a frame rate set (the menus) frames are paced at the display's
+// refresh, or 60 a second when the display does not say.
+TEST(WindowPacing, FramePeriodFallsBackToTheDisplayRefresh) {
+  EXPECT_DOUBLE_EQ(Window::frame_period(1.0 / 30, 144), 1.0 / 30);
+  EXPECT_DOUBLE_EQ(Window::frame_period(-1, 144), 1.0 / 144);
+  EXPECT_DOUBLE_EQ(Window::frame_period(0, 0), 1.0 / 60);
 }
 
 }  // namespace

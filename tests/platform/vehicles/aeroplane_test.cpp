@@ -148,6 +148,31 @@ TEST_F(AeroplaneTest, UserInputFeedsTheControlsOnlyWhileEnabled) {
   EXPECT_NEAR(flight_->engine_power(), 0.25f, 1e-4f);
 }
 
+// The throttle keys move the on-screen throttle (and so what the plane
+// gets) at half its range a second, within its range, and only in flight.
+TEST_F(AeroplaneTest, ThrottleKeysMoveTheThrottleSlider) {
+  load(plane_scene());
+  auto& input = engine().service<VirtualInput>();
+  Slider* slider = engine().find("Throttle")->get_component<Slider>();
+  input.set_axis("Throttle", -1);
+  frames(10);
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f);  // not flown: the keys do nothing
+
+  user_->set_enabled(true);
+  frames(50);  // 1 s closing
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-3f);
+  frames(50);
+  EXPECT_EQ(slider->value(), 0);  // stops at closed
+  EXPECT_EQ(flight_->throttle(), 0);
+  input.set_axis("Throttle", 1);
+  frames(25);
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-3f);
+  input.set_axis("Throttle", 0);
+  frames(25);
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-3f);  // released: it stays
+  EXPECT_NEAR(flight_->throttle(), 0.25f, 1e-3f);
+}
+
 TEST_F(AeroplaneTest, SoundsFollowTheFlightAndKeepTheGamesMute) {
   load(plane_scene(R"("useGravity": false)", "[0, 0, 0]"));
   frames(1);
