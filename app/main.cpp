@@ -40,6 +40,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
+#include "platform/render/frame_loop.h"
 #include "platform/render/window.h"
 #include "platform/ui/settings_panel.h"
 
@@ -160,11 +161,7 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
               << game.active_scene_name() << "\"\n";
     return 0;
   }
-  while (window.pump_events()) {
-    game.step(window.frame_seconds());
-    window.present();
-    window.wait_for_next_frame();
-  }
+  engine::run_frames(window, game);
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <array>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -207,7 +207,7 @@ GlRenderer::~GlRenderer() {
 }
 
 std::string GlRenderer::init(bool es) {
-  const char* header = es ? "#version 300 es\n" : "#version 330 core\n";
+  const char* header = shader_header(es);
   std::string error;
   mesh_program_ = link(header, kMeshVertex, kMeshFragment, error);
   if (mesh_program_) particle_program_ = link(header, kParticleVertex, kParticleFragment, error);

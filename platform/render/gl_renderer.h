@@ -2,7 +2,7 @@
 // Draws a DrawList with OpenGL into the current context: a 3.3 core
 // context on the desktop; the shaders keep to what OpenGL ES 3.0 accepts
 // (only their first line differs), so phones and browsers can share them.
-// GL functions come through libepoxy.
+// GL functions come through platform/render/gl.h.
 //
 // Per frame: one instanced call per primitive shape in use, one for the
 // particles and one for all widgets and texts: a level of a thousand
