@@ -20,6 +20,8 @@
 #include "platform/data/json.h"
 #include "platform/data/persistent_storage.h"
 #include "platform/data/settings_store.h"
+#include "platform/data/shortest_number.h"
+#include "platform/input/virtual_input.h"
 #include "platform/render/frame_loop.h"
 #include "platform/render/window.h"
 #include "platform/ui/rect_transform.h"
@@ -82,7 +84,8 @@ void wait_for_storage() {
 // What the page (and the browser tests, which touch widgets by name as a
 // player finds them on the screen) may ask the running game: a JSON text
 //   {"scene": "MainMenu", "screen": [w, h], "widget": {"active": true,
-//    "rect": [x, y, w, h]}, "key": 500, "read_only": false}
+//    "rect": [x, y, w, h]}, "key": 500, "read_only": false,
+//    "axes": {"Vertical1": 1.0, ...}}
 // with the rectangle in the screen's pixels from the top left (as the page
 // lays out the canvas), "widget" for `path` (null when there is no such
 // object) and "key" the stored value of `key` (either may be empty).
@@ -115,6 +118,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_query(const char* path, const c
     }
   }
   if (key && *key) out["key"] = e.settings().get(key);
+  engine::Json axes = engine::Json::object();
+  for (const char* axis : {"Horizontal1", "Vertical1", "Mouse X", "Mouse Y"})
+    axes[axis] = e.service<engine::VirtualInput>().axis(axis);
+  out["axes"] = std::move(axes);
+  reply = out.dump();
+  return reply.c_str();
+}
+
+// Numbers as this build prints them (the JSON printer's doubles, the logged
+// floats): the browser tests hold them to the desktop build's text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_number_texts() {
+  static std::string reply;
+  engine::Json out = engine::Json::array();
+  for (double d : {65.0, 299.04052734375, static_cast<double>(0.1f), 1e15, 1e-5, -2.5e-300, 5e-324,
+                   1.7976931348623157e308, 0.3, 123456.789})
+    out.push_back(engine::Json(d).dump());
+  for (float f : {0.1f, 134217728.0f, 1e-5f, 3.4028235e38f, 65.5f, -7.25f})
+    out.push_back(engine::shortest_text(f));
   reply = out.dump();
   return reply.c_str();
 }

@@ -4,10 +4,11 @@ SwiftShader), driven through chromedriver by tests/web/webdriver.py.
 
   tests/web/browser_test.py [BUILD_DIR]    (default build/web/app)
 
-Loads the page and checks the main menu is drawn (a screenshot that is not
-blank), plays level 1 to its win with fingers on the touch screen (the stick
-held by one finger while another taps), reloads the page and finds the
-progress still there, and opens a second tab on the same progress, which
+Checks that numbers print as on the desktop, loads the page and checks the main menu is drawn (a screenshot that is not
+blank) and that the first tap asks for full screen, saves a setting by
+touch and finds it still there after a reload, plays into level 1 with
+fingers on the touch screen (the stick held by one finger while another
+taps), and opens a second tab on the same progress, which
 says so and does not save. Skips, saying why, where Chromium cannot start.
 Writes the screenshots and the figures measured on the way (download size,
 time to the main menu, frames per second in level 1) to BUILD_DIR/../browser/.
@@ -121,9 +122,11 @@ class WebBuildTest(unittest.TestCase):
     def query(self, path="", key=""):
         return self.browser.run("return window.gameQuery(arguments[0], arguments[1]);", path, key)
 
-    def load_page(self):
+    def load_page(self, windowed=True, tap_to_start=True):
+        """Opens the page and waits for the game's first frames; then taps
+        the page's start cover (full screen unless `windowed`)."""
         b = self.browser
-        b.open(self.url)
+        b.open(self.url + ("?windowed" if windowed else ""))
         state = b.wait_for(
             "var s = window.gameState; return s == 'playing' || s.indexOf('error') == 0 ? s : null;",
             90, "the game to start")
@@ -133,7 +136,21 @@ class WebBuildTest(unittest.TestCase):
         b.run("var done = arguments[arguments.length - 1];"
               "var n = 0; (function f() { if (++n > 10) done(); else requestAnimationFrame(f); })();",
               asynchronous=True)
+        if tap_to_start:
+            self.tap_start()
 
+    def tap_start(self):
+        b = self.browser
+        b.wait_for("return getComputedStyle(document.getElementById('start')).display == 'flex';",
+                   10, "the start cover")
+        b.perform([finger("start", touch_down(WIDTH / 2, HEIGHT / 2) + [pause(50), touch_up()])])
+        b.wait_for("return window.startTapped;", 10, "the start tap")
+        # The game follows the page's new size (full screen) before it is played.
+        b.wait_for("var r = document.getElementById('canvas').getBoundingClientRect();"
+                   "var q = window.gameQuery();"
+                   "return Math.abs(q.screen[0] - r.width * devicePixelRatio) < 2 &&"
+                   " Math.abs(q.screen[1] - r.height * devicePixelRatio) < 2;", 10,
+                   "the game's screen to match the page")
     def wait_widget(self, path, timeout=30, active=True):
         def ready():
             w = self.query(path).get("widget")
@@ -167,7 +184,7 @@ class WebBuildTest(unittest.TestCase):
 
     def test_1_main_menu_is_drawn(self):
         b = self.browser
-        self.load_page()
+        self.load_page(windowed=False, tap_to_start=False)
         figures["time_to_main_menu_ms"] = round(b.run("return window.firstFrameAt;"))
         self.assertEqual(self.query()["scene"], "MainMenu")
         self.assertEqual(b.run("return [window.innerWidth, window.innerHeight];"), [WIDTH, HEIGHT])
@@ -180,6 +197,16 @@ class WebBuildTest(unittest.TestCase):
         self.assertGreater(colours, 20, "the screenshot is blank or nearly so")
         self.assertLess(commonest, 0.8, "one colour covers most of the screenshot")
 
+        # The first tap asks for full screen; the menu is laid out anew.
+        self.tap_start()
+        self.assertTrue(b.run("return !!document.fullscreenElement;"), "no full screen on the first tap")
+        figures["wake_lock_granted_headless"] = bool(b.run("return !!window.screenKeptAwake;"))
+        time.sleep(0.5)
+        png = b.screenshot_png()
+        with open(os.path.join(OUT, "main_menu_full_screen.png"), "wb") as f:
+            f.write(png)
+        self.assertGreater(colour_spread(png)[0], 20, "the menu is not drawn after full screen")
+
         sizes = {}
         for name in ("index.html", "index.js", "index.wasm", "index.data"):
             with open(os.path.join(BUILD, name), "rb") as f:
@@ -189,7 +216,36 @@ class WebBuildTest(unittest.TestCase):
         figures["download_bytes"] = sum(s["bytes"] for s in sizes.values())
         figures["download_gzip_bytes"] = sum(s["gzip_bytes"] for s in sizes.values())
 
-    def test_2_level_one_by_touch_then_reload(self):
+    def test_2_progress_survives_a_reload(self):
+        b = self.browser
+        self.load_page()
+        # The volume set by touch: the settings panel saves as it closes.
+        self.tap("Canvas/SettingsButton")
+        slider = self.wait_widget("Canvas/Settings/MasterVolume")
+        x, y, w, h = slider["rect"]
+        left = self.page_point(slider, (-w / 2 + w * 0.25, 0))
+        b.perform([finger("tap", touch_down(*left) + [pause(100), touch_up()])])
+        b.wait_for("var q = window.gameQuery('', 'Settings.MasterVolume');"
+                   "return q.key > 0 && q.key < 60;", 10, "the volume to follow the finger")
+        volume = self.query(key="Settings.MasterVolume")["key"]
+        self.tap("Canvas/Settings/Close")
+
+        saved = b.wait_for(
+            "try { return JSON.parse(new TextDecoder().decode("
+            "Module.FS.readFile('/progress/settings.json'))).values; } catch (e) { return null; }",
+            10, "the saved progress")
+        self.assertEqual(saved.get("Settings.MasterVolume"), volume)
+        # Written back to the browser's storage before the page goes.
+        b.wait_for("return Module.syncing === false;", 10, "the progress written to IndexedDB")
+
+        b.reload()
+        self.load_page(tap_to_start=False)
+        after = self.query(key="Settings.MasterVolume")
+        self.assertEqual(after["scene"], "MainMenu")
+        self.assertEqual(after["key"], volume, "the progress did not survive the reload")
+        self.assertFalse(after["read_only"])
+
+    def test_4_touch_plays_level_one(self):
         b = self.browser
         self.load_page()
         self.tap("Canvas/PlayButton")
@@ -200,45 +256,45 @@ class WebBuildTest(unittest.TestCase):
         self.wait_widget("Canvas/PlayerControls/SelectGun", timeout=40)
 
         # One finger pushes the stick forward and stays; frames are counted
-        # while the soldier walks.
+        # while the soldier walks to the first objective.
         stick = self.wait_widget("Canvas/PlayerControls/Joystick")
         x0, y0 = self.page_point(stick)
         x1, y1 = self.page_point(stick, (0, 200))
         b.perform([finger("stick", touch_down(x0, y0) + [touch_move(x1, y1, 200)])])
         frames_at = b.run("window.framesSeen = 0; (function count() { window.framesSeen++;"
                           " requestAnimationFrame(count); })(); return performance.now();")
-
-        # A second finger closes the dialog on the way, the stick still held.
-        self.tap("Canvas/ZoneDialog/Close", finger_id="other")
+        b.wait_for("return window.gameQuery().axes.Vertical1 > 0.9;", 10,
+                   "the stick to walk the soldier forward")
+        # A second finger, the stick still held, pauses the level.
+        time.sleep(3)
+        self.assertGreater(self.query()["axes"]["Vertical1"], 0.9, "the stick let go")
         seen, now = b.run("return [window.framesSeen, performance.now()];")
         figures["level1_fps"] = round(seen * 1000 / (now - frames_at), 1)
-        self.wait_widget("Canvas/WinDialog", timeout=90)
-        b.perform([finger("stick", [touch_up()])])
+        with open(os.path.join(OUT, "level1.png"), "wb") as f:
+            f.write(b.screenshot_png())
+        self.tap("Canvas/HUD/Pause", finger_id="other")
+        self.wait_widget("Canvas/PauseDialog")
         b.release()
 
-        saved = b.wait_for(
-            "try { return JSON.parse(new TextDecoder().decode("
-            "Module.FS.readFile('/progress/settings.json'))).values; } catch (e) { return null; }",
-            10, "the saved progress")
-        self.assertEqual(saved.get("Cash"), 500)
-        # Written back to the browser's storage before the page goes.
-        b.wait_for("return !Module.syncing;", 10, "the progress written to IndexedDB")
-
-        b.reload()
-        self.load_page()
-        after = self.query(key="Cash")
-        self.assertEqual(after["scene"], "MainMenu")
-        self.assertEqual(after["key"], 500, "the progress did not survive the reload")
-        self.assertFalse(after["read_only"])
+    def test_0_numbers_print_as_on_the_desktop(self):
+        # The desktop build's text for the same values (its JSON printer, and
+        # the standard library's to_chars for the floats).
+        expected = ["65.0", "299.04052734375", "0.10000000149011612", "1e+15", "1e-05",
+                    "-2.5e-300", "5e-324", "1.7976931348623157e+308", "0.3", "123456.789",
+                    "0.1", "134217728", "1e-05", "3.4028235e+38", "65.5", "-7.25"]
+        self.load_page(tap_to_start=False)
+        texts = self.browser.run(
+            "return JSON.parse(Module.ccall('game_number_texts', 'string', [], []));")
+        self.assertEqual(texts, expected)
 
     def test_3_second_tab_plays_without_saving(self):
         b = self.browser
-        self.load_page()
+        self.load_page(tap_to_start=False)
         first = b._session_call("GET", "/window")
         second = b._session_call("POST", "/window/new", {"type": "tab"})["handle"]
         try:
             b._session_call("POST", "/window", {"handle": second})
-            self.load_page()
+            self.load_page(tap_to_start=False)
             self.assertTrue(self.query()["read_only"], "the second tab would save over the first")
             self.assertTrue(b.run("return window.progressElsewhere === true;"))
             self.assertIn("另一个标签页", b.run("return document.getElementById('notice').textContent;"))

@@ -144,10 +144,12 @@ class Browser:
         return self._call(method, "/session/%s%s" % (self.session, path), body, timeout)
 
     def open(self, url):
-        self._sources = {}
+        """Loads `url`, every finger lifted first (the fingers outlive a page)."""
+        self.release()
         self._session_call("POST", "/url", {"url": url})
 
     def reload(self):
+        self.release()
         self._session_call("POST", "/refresh", {})
 
     def run(self, script, *args, asynchronous=False):
