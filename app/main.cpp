@@ -21,13 +21,23 @@
 //       sound device (the free run is silent without it).
 //       --screenshot runs N frames (default 30) of 1/60 s in the window,
 //       writes what the last one drew as a PNG and exits.
+//       --record FILE.json records the session (the window or a free run) as
+//       a runner script that replays it headless, with its state digests;
+//       --seed N seeds the game's random numbers (default 0x5eed).
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
-//       The scenario runner (see app/scenario_runner.h and the README). Its
+//                           [--windowed] [--size WxH]
+//       The scenario runner (see app/runner/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
 //   mission_game run-script --list
 //       Every step and printed value of the runner, with the keys it takes.
+//   mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR] [--out DIR]
+//       Plays level N (1 to 10) headless with random but legal inputs for M
+//       minutes of game time, restarting it whenever it ends, and stops at
+//       the first broken invariant with a recording that replays it
+//       (app/runner/monkey.h).
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -35,11 +45,14 @@
 #include <thread>
 
 #include "app/progress_reporter.h"
-#include "app/scenario_runner.h"
+#include "app/runner/monkey.h"
+#include "app/runner/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
+#include "platform/math/random.h"
 #include "platform/render/frame_loop.h"
 #include "platform/render/window.h"
 #include "platform/ui/settings_panel.h"
@@ -56,10 +69,13 @@ int usage() {
       << "usage: mission_game [--windowed|--headless] [--sound|--silent] [--scene NAME]\n"
          "                    [--assets DIR] [--data-dir DIR] [--demo SCRIPT.json] [--paced]\n"
          "                    [--free-run] [--seconds N] [--dt S]\n"
-         "                    [--screenshot FILE.png --frames N]\n"
+         "                    [--screenshot FILE.png --frames N] [--record FILE.json] [--seed N]\n"
          "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
+         "                    [--data-dir DIR] [--windowed] [--size WxH]\n"
          "                    [--data-dir DIR]\n"
          "       mission_game run-script --list\n"
+         "       mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR]\n"
+         "                    [--out DIR]\n"
          "Without a window the game plays its demonstration (level 1 under\n"
          "assets/demo/level1.json, or --demo SCRIPT.json) and prints the mission's\n"
          "progress; --free-run, --seconds, --dt or --scene play the start scene for\n"
@@ -136,9 +152,19 @@ void print_tree(const engine::GameObject& o, int depth) {
   for (const engine::GameObject* c : o.children()) print_tree(*c, depth + 1);
 }
 
+// How a played session starts: the seed of its random numbers, and the file
+// its recording goes to (--record).
+struct SessionStart {
+  std::uint64_t seed = engine::RandomGenerator::kDefaultSeed;
+  std::optional<std::filesystem::path> record;
+};
+
 // Plays in the window until it is closed, or for `frames` frames of 1/60 s
 // when a screenshot is asked for.
+// The start scene loads once the window has given the screen its size, so
+// that a recording starts from the screen the scene first saw.
 int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
+                  const std::string& start, SessionStart session,
                   const std::optional<std::filesystem::path>& screenshot, int frames) {
   engine::Window window(game);
   engine::WindowOptions options;
@@ -147,10 +173,14 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
     std::cerr << "mission_game: " << error << '\n';
     return 1;
   }
+  app::SessionRecorder recorder(game, session.record);
+  recorder.start(session.seed, start, options.input_map);
+  if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
   if (screenshot) {
     for (int i = 0; i < frames; ++i) {
       window.pump_events();
       game.step(1.0f / 60);
+      recorder.frame_done();
       if (i + 1 < frames) window.present();
     }
     if (const std::string error = window.screenshot(*screenshot); !error.empty()) {
@@ -159,15 +189,86 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
     }
     std::cout << "wrote " << screenshot->string() << " after " << frames << " frames, scene \""
               << game.active_scene_name() << "\"\n";
-    return 0;
+  } else {
+    engine::run_frames(window, game, [&recorder] { recorder.frame_done(); });
   }
-  engine::run_frames(window, game);
+  if (const std::string error = recorder.finish(); !error.empty()) {
+    std::cerr << "mission_game: " << error << '\n';
+    return 1;
+  }
+  if (session.record) std::cout << "recorded the session in " << session.record->string() << '\n';
   return 0;
 }
 
 }  // namespace
 
+// mission_game monkey ...: prints one line per play of the level and a
+// summary; exits 1 at a breach, naming the recording that replays it.
+int play_monkey(int argc, char** argv) {
+  app::MonkeyOptions options;
+  options.assets_dir = default_assets();
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) {
+      std::cerr << "mission_game: " << a << " needs a value\n";
+      return usage();
+    }
+    const std::string v = argv[++i];
+    try {
+      std::size_t used = 0;
+      if (a == "--level") {
+        options.level = std::stoi(v, &used);
+        if (options.level < 1 || options.level > 10) throw std::invalid_argument(v);
+      } else if (a == "--minutes") {
+        options.minutes = std::stod(v, &used);
+        if (!(options.minutes > 0 && options.minutes <= 100000)) throw std::invalid_argument(v);
+      } else if (a == "--seed") {
+        options.seed = std::stoull(v, &used);
+        if (v.front() == '-' || options.seed > (1ull << 53)) throw std::invalid_argument(v);
+      } else if (a == "--assets") {
+        options.assets_dir = v;
+        used = v.size();
+      } else if (a == "--out") {
+        options.out_dir = v;
+        used = v.size();
+      } else {
+        std::cerr << "mission_game: unknown option " << a << '\n';
+        return usage();
+      }
+      if (used != v.size()) throw std::invalid_argument(v);
+    } catch (const std::exception&) {
+      std::cerr << "mission_game: bad value for " << a << ": " << v
+                << " (--level 1 to 10, --minutes above 0, --seed a whole number)\n";
+      return usage();
+    }
+  }
+  engine::Log::set_echo(false);
+  std::cout << "monkey: level " << options.level << ", " << options.minutes
+            << " min of game time, seed " << options.seed << '\n';
+  app::MonkeyReport r;
+  try {
+    r = app::Monkey::run(options, std::cout);
+  } catch (const std::exception& e) {
+    std::cerr << "mission_game: monkey: " << e.what() << '\n';
+    return 1;
+  }
+  std::cout << "monkey: " << r.episodes << " plays (" << r.wins << " won, " << r.losses << " lost, "
+            << r.left << " left), " << r.frames << " frames, " << r.game_seconds
+            << " s of game time; live objects " << r.objects_first << " after the first restart, "
+            << r.objects_last << " after the last; resident memory " << r.rss_start_kb / 1024
+            << " MB at the start, " << r.rss_end_kb / 1024 << " MB at the end\n";
+  if (r.breach.empty()) {
+    std::cout << "monkey: every invariant held\n";
+    return 0;
+  }
+  std::cout << "monkey: BREACH: " << r.breach << '\n';
+  if (!r.recording.empty())
+    std::cout << "monkey: replay it with: mission_game run-script " << r.recording.string() << '\n';
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "monkey") == 0) return play_monkey(argc, argv);
   std::filesystem::path assets = default_assets();
   std::filesystem::path data_dir;
   std::optional<std::string> scene;
@@ -182,6 +283,8 @@ int main(int argc, char** argv) {
   enum class Mode { Auto, Windowed, Headless } mode = Mode::Auto;
   std::optional<std::filesystem::path> screenshot;
   int frames = 30;
+  SessionStart session;
+  std::optional<std::pair<int, int>> size;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -225,7 +328,24 @@ int main(int argc, char** argv) {
         screenshot = value();
       else if (a == "--frames")
         frames = std::stoi(value());
-      else if (a == "--help" || a == "-h")
+      else if (a == "--size") {
+        const std::string v = value();
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 ||
+            h < 1 || w > 16384 || h > 16384)
+          throw std::invalid_argument(v);
+        size = std::make_pair(w, h);
+      } else if (a == "--record")
+        session.record = value();
+      else if (a == "--seed") {
+        const std::string v = value();
+        std::size_t used = 0;
+        const unsigned long long seed = std::stoull(v, &used);
+        if (used != v.size() || v.front() == '-' || seed > (1ull << 53))
+          throw std::invalid_argument(v);
+        session.seed = seed;
+      } else if (a == "--help" || a == "-h")
         return usage(), 0;
       else {
         std::cerr << "mission_game: unknown option " << a << '\n';
@@ -254,6 +374,11 @@ int main(int argc, char** argv) {
     std::cerr << "mission_game: --demo plays headless\n";
     return usage();
   }
+  if (session.record && (demo || script)) {
+    std::cerr << "mission_game: --record records the window or a free run; a script is its own "
+                 "recording\n";
+    return usage();
+  }
   if (demo && free_run) {
     std::cerr << "mission_game: --demo plays a script; --free-run, --seconds, --dt and --scene "
                  "play the start scene\n";
@@ -268,7 +393,10 @@ int main(int argc, char** argv) {
     engine::Log::set_echo(false);  // the runner prints only what the script asks
     std::optional<std::filesystem::path> script_data;
     if (!data_dir.empty()) script_data = data_dir;  // only when asked for
-    app::ScenarioRunner runner({assets, scene, script_data}, std::cout);
+    app::RunnerOptions options{assets, scene, script_data};
+    options.windowed = mode == Mode::Windowed;
+    options.screen = size;
+    app::ScenarioRunner runner(options, std::cout);
     const std::string error = runner.run_file(*script);
     if (!error.empty()) {
       std::cerr << "mission_game: " << *script << ": " << error << '\n';
@@ -296,8 +424,10 @@ int main(int argc, char** argv) {
   }
   const std::string start =
       scene.value_or(game.build_list().empty() ? "MainMenu" : game.build_list().front());
+  if (windowed) return play_windowed(game, assets, start, session, screenshot, frames);
+  app::SessionRecorder recorder(game, session.record);
+  recorder.start(session.seed, start);
   if (const std::string error = game.load_scene_now(start); !error.empty()) return 1;
-  if (windowed) return play_windowed(game, assets, screenshot, frames);
   if (mode == Mode::Auto)
     std::cout << "no window (" << no_display << "): playing the start scene headless\n";
   std::cout << "scene \"" << game.active_scene_name() << "\" (build index "
@@ -310,6 +440,7 @@ int main(int argc, char** argv) {
   while (game.clock().time() + 1e-6 < seconds) {
     const auto frame_start = std::chrono::steady_clock::now();
     game.step(dt);
+    recorder.frame_done();
     if (game.active_scene_name() != last_scene) {
       last_scene = game.active_scene_name();
       std::cout << "t=" << game.clock().time() << " s: scene \"" << last_scene << "\" loaded\n";
@@ -322,5 +453,10 @@ int main(int argc, char** argv) {
   std::cout << "ran " << game.clock().frame_count() << " frames: " << game.clock().time()
             << " s of game time in " << wall << " s, scene \"" << game.active_scene_name()
             << "\"\n";
+  if (const std::string error = recorder.finish(); !error.empty()) {
+    std::cerr << "mission_game: " << error << '\n';
+    return 1;
+  }
+  if (session.record) std::cout << "recorded the run in " << session.record->string() << '\n';
   return 0;
 }

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 

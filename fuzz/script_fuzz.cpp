@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/data/data_file.h"
 

@@ -11,6 +11,7 @@ struct LogState {
   LogLines recent;
   LogHiddenFlags recent_hidden{recent};
   LogCapture* capture = nullptr;
+  std::uint64_t errors = 0;
 };
 LogState& state() {
   static LogState s;
@@ -43,6 +44,7 @@ void Log::write(LogLevel level, std::string_view line) {
     std::fflush(out);
   }
   s.recent.push(line, !s.enabled && level != LogLevel::Error);
+  if (level == LogLevel::Error) ++s.errors;
   for (LogCapture* c = s.capture; c; c = c->previous_) c->lines_.emplace_back(line);
 }
 
@@ -51,6 +53,9 @@ void Log::set_enabled(bool enabled) {
 }
 bool Log::enabled() {
   return state().enabled;
+}
+std::uint64_t Log::error_count() {
+  return state().errors;
 }
 const LogLines& Log::recent() {
   return state().recent;

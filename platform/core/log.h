@@ -3,6 +3,7 @@
 // switch turns the console off for the rest of the run (the ad facade does
 // so when it starts); tests install a capture to read the lines back.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ class Log {
   // logged whether or not the console showed it.
   static void set_enabled(bool enabled);
   static bool enabled();
+  // Error lines written since the start (a tool keeps a recording when it
+  // grows).
+  static std::uint64_t error_count();
 
   // Lines are also kept in memory (the oldest dropped when over the limit)
   // so that tools and tests can read what was logged.

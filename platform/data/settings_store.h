@@ -137,6 +137,8 @@ class SettingsStore {
   bool read_only() const { return read_only_; }
   Source source() const { return source_; }
   std::size_t size() const { return values_.size(); }
+  // Every key held now, in key order.
+  const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path file_path() const;

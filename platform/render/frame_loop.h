@@ -7,13 +7,16 @@
 // is closed. In the browser the page calls each frame from its animation
 // frames and run_frames returns at once, so the window and the engine must
 // outlive the caller (the browser's entry point keeps them for the page's
-// life): a frame there never sleeps or waits.
+// life): a frame there never sleeps or waits. `after_step`, when given,
+// runs after each engine step, before the frame is shown.
+
+#include <functional>
 
 namespace engine {
 
 class Engine;
 class Window;
 
-void run_frames(Window& window, Engine& engine);
+void run_frames(Window& window, Engine& engine, std::function<void()> after_step = {});
 
 }  // namespace engine

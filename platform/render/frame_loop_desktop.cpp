@@ -4,9 +4,10 @@
 
 namespace engine {
 
-void run_frames(Window& window, Engine& engine) {
+void run_frames(Window& window, Engine& engine, std::function<void()> after_step) {
   while (window.pump_events()) {
     engine.step(window.frame_seconds());
+    if (after_step) after_step();
     window.present();
     window.wait_for_next_frame();
   }

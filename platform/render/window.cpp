@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
+#include "platform/input/input_event.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/drawn_poses.h"
@@ -168,23 +169,6 @@ int Window::draw_calls() const {
   return gl_ ? gl_->draw_calls() : 0;
 }
 
-namespace {
-
-void pause_level(Engine& engine) {
-  // Only a level being played: an end panel or a pause (time stopped) and
-  // the slowed time of an open dialog are left as they are.
-  if (engine.clock().time_scale() < 0.5f) return;
-  for (GameObject* root : engine.roots())
-    for (Component* c : root->get_components_in_children<Component>()) {
-      if (!c->is_live() || !c->component_class()) continue;
-      if (!c->component_class()->find_operation("PauseGame")) continue;
-      Registry::call(*c, "PauseGame", {});
-      return;
-    }
-}
-
-}  // namespace
-
 bool Window::pump_events() {
   bool open = true;
   SDL_Event ev;
@@ -198,14 +182,15 @@ bool Window::pump_events() {
     }
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     handle_sdl_event(ev, engine_, mapping_);
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      // In the next frame's input phase, as a click would be.
-      engine_.service<VirtualInput>().queue(
-          [engine = &engine_](VirtualInput&) { pause_level(*engine); });
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
+      // The drawable's pixels, which differ from the window's on screens
+      // that scale; as an input event, so that a recording keeps it.
       int w = 0, h = 0;
       SDL_GL_GetDrawableSize(window_, &w, &h);
-      engine_.service<Screen>().set_size(w, h);
+      InputEvent size;
+      size.kind = InputEvent::Kind::ScreenSize;
+      size.value = Vec2(static_cast<float>(w), static_cast<float>(h));
+      apply_input_event(engine_, mapping_, size);
     }
   }
   return open;

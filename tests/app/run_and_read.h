@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 
 namespace app::testing {
 

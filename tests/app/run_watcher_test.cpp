@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "tests/support/engine_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "game/ads/AdEmpty.h"
 #include "platform/core/log.h"
 #include "tests/app/run_and_read.h"

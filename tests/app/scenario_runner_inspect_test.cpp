@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"

@@ -1,6 +1,6 @@
 // The scenario runner, driven by small scripts over a small scene.
 
-#include "app/scenario_runner.h"
+#include "app/runner/scenario_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -52,6 +52,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,7 +60,8 @@
 
 namespace engine {
 class Engine;
-}
+class Window;
+}  // namespace engine
 
 namespace app {
 
@@ -86,6 +88,11 @@ struct RunnerOptions {
   // player's progress.
   std::optional<std::filesystem::path> data_dir = std::nullopt;
   RunWatcher* watcher = nullptr;  // not owned; outlives the runner's runs
+  // Plays in a real window (run-script --windowed): every frame is drawn,
+  // and the "screenshot" step writes the last one as a PNG. `screen` is the
+  // screen's (and the window's) size in pixels, in a window or not.
+  bool windowed = false;
+  std::optional<std::pair<int, int>> screen = std::nullopt;
 };
 
 class ScenarioRunner {
@@ -109,6 +116,8 @@ class ScenarioRunner {
   static void list(std::ostream& out);
 
   engine::Engine& engine() { return *engine_; }
+  // The run's window, or null when it plays headless.
+  engine::Window* window() { return window_.get(); }
   void run_step(const engine::Json& step);
   void emit(const engine::Json& value);
   // Helpers for steps: a value of the step, or a thrown error naming it.
@@ -126,6 +135,7 @@ class ScenarioRunner {
   bool own_data_dir_ = false;  // a temporary folder, removed at the end
   bool watched_ = false;       // this run's engine was shown to the watcher
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Window> window_;  // goes before the engine
 };
 
 // Thrown by steps; the runner turns it into the one error line.

@@ -1,0 +1,87 @@
+// Widgets used as a player would: pointer events at the widget's place on
+// screen, which take effect in the next frame the script runs.
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/runner/runner_internal.h"
+#include "platform/render/window.h"
+#include "platform/ui/widget_driver.h"
+
+namespace app::runner {
+
+namespace {
+// Fingers of a script are numbered 1 to 9, far from the driver's own pointer.
+int finger_of(const Json& v) {
+  if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 9)
+    throw ScriptError("a finger is a whole number from 1 to 9");
+  return engine::WidgetDriver::kDriverPointer + 100 + v.get<int>();
+}
+}  // namespace
+
+void register_window_steps() {
+  auto& s = steps();
+  s["click"] = [](ScenarioRunner& r, const Json& step) {
+    const std::string error = engine::WidgetDriver::click(r.engine(), path_arg(step, "click"));
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["slider"] = [](ScenarioRunner& r, const Json& step) {
+    const float v = finite_float(ScenarioRunner::need(step, "value"), "value");
+    const std::string error =
+        engine::WidgetDriver::move_slider(r.engine(), path_arg(step, "slider"), v);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  s["drag"] = [](ScenarioRunner& r, const Json& step) {
+    engine::Vec2 delta;
+    try {
+      delta = engine::detail::read_vec<2>(ScenarioRunner::need(step, "delta"));
+    } catch (const engine::LoadError& e) {
+      throw ScriptError(std::string("\"delta\": ") + e.what());
+    }
+    int steps_count = 1;
+    if (step.contains("steps"))
+      steps_count = static_cast<int>(whole_in(step["steps"], "steps", 1, kMaxDragSteps));
+    const std::string error =
+        engine::WidgetDriver::drag(r.engine(), path_arg(step, "drag"), delta, steps_count);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  // {"touch": "Canvas/PlayerControls/Fire", "finger": 1} keeps a finger down
+  // on a widget (an on-screen fire button) until {"lift": 1}. With
+  // "offset": [x, y] the finger then slides that many screen pixels from the
+  // centre and stays there: an on-screen stick pushed and held.
+  s["touch"] = [](ScenarioRunner& r, const Json& step) {
+    const int finger = finger_of(step.value("finger", Json(1)));
+    engine::Vec2 offset(0);
+    if (step.contains("offset")) {
+      try {
+        offset = engine::detail::read_vec<2>(step["offset"]);
+      } catch (const engine::LoadError& e) {
+        throw ScriptError(std::string("\"offset\": ") + e.what());
+      }
+      if (std::fabs(offset.x) > kMaxTouchOffset || std::fabs(offset.y) > kMaxTouchOffset)
+        throw ScriptError("\"offset\" is at most 10000 pixels each way");
+    }
+    const std::string error =
+        engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger, offset);
+    if (!error.empty()) throw ScriptError(error);
+  };
+  // {"screenshot": "shots/hit.png"}: the frame the window drew last, as a
+  // PNG (folders made as needed). Only in a windowed run.
+  s["screenshot"] = [](ScenarioRunner& r, const Json& step) {
+    if (!step["screenshot"].is_string() || step["screenshot"].get<std::string>().empty())
+      throw ScriptError("\"screenshot\" must be a file name");
+    engine::Window* window = r.window();
+    if (!window) throw ScriptError("a screenshot needs the window (run-script --windowed)");
+    const std::filesystem::path file = step["screenshot"].get<std::string>();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (const std::string error = window->screenshot(file); !error.empty())
+      throw ScriptError(error);
+    r.emit(Json{{"screenshot", file.string()}});
+  };
+  s["lift"] = [](ScenarioRunner& r, const Json& step) {
+    engine::WidgetDriver::release(r.engine(), finger_of(step["lift"]));
+  };
+}
+
+}  // namespace app::runner
