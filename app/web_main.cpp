@@ -84,7 +84,8 @@ void wait_for_storage() {
 // What the page (and the browser tests, which touch widgets by name as a
 // player finds them on the screen) may ask the running game: a JSON text
 //   {"scene": "MainMenu", "screen": [w, h], "widget": {"active": true,
-//    "rect": [x, y, w, h]}, "key": 500, "read_only": false,
+//    "rect": [x, y, w, h], "position": [x, y, z], "rotation": [x, y, z]},
+//    "key": 500, "read_only": false,
 //    "axes": {"Vertical1": 1.0, ...}}
 // with the rectangle in the screen's pixels from the top left (as the page
 // lays out the canvas), "widget" for `path` (null when there is no such
@@ -109,6 +110,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_query(const char* path, const c
     } else {
       engine::Json w = engine::Json::object();
       w["active"] = o->active_in_hierarchy();
+      const engine::Vec3 at = o->transform().position();
+      const engine::Vec3 turn = o->transform().euler_angles();
+      w["position"] = {at.x, at.y, at.z};
+      w["rotation"] = {turn.x, turn.y, turn.z};
       if (const auto* rt = o->get_component<engine::RectTransform>()) {
         const engine::Rect r = rt->screen_rect();
         w["rect"] = {r.min.x, static_cast<float>(screen.height()) - r.min.y - r.size.y, r.size.x,
