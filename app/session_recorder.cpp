@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/data/data_file.h"
 #include "platform/data/settings_store.h"
+#include "platform/input/input_event.h"
 #include "platform/input/input_recorder.h"
 #include "platform/math/random.h"
 #include "platform/ui/screen.h"
@@ -46,8 +47,16 @@ void SessionRecorder::start(std::uint64_t seed, const std::string& scene,
   Json keys = Json::object();
   for (const auto& [key, value] : game_.settings().values()) keys[key] = value;
   if (!keys.empty()) setup.push_back(Json{{"set_keys", std::move(keys)}});
+  // The screen as the window described it, in the form its events take.
   const auto& screen = game_.service<engine::Screen>();
-  setup.push_back(Json{{"screen", Json::array({screen.width(), screen.height()})}});
+  engine::InputEvent described;
+  described.kind = engine::InputEvent::Kind::ScreenSize;
+  described.value = screen.size();
+  described.amount = screen.dpi_known() ? screen.dpi() : 0;
+  const engine::Vec2 safe_max = screen.safe_min() + screen.safe_size();
+  described.insets = engine::Vec4(screen.safe_min().x, screen.size().x - safe_max.x,
+                                  screen.safe_min().y, screen.size().y - safe_max.y);
+  setup.push_back(engine::input_event_json(described));
   game_.service<engine::InputRecorder>().start(std::move(setup), scene);
 }
 

@@ -27,9 +27,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A page reloaded mid-download drops its connections: not an error.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def make_server(folder, bind="127.0.0.1", port=0, verbose=False):
     handler = functools.partial(Handler, directory=folder)
-    server = http.server.ThreadingHTTPServer((bind, port), handler)
+    server = Server((bind, port), handler)
     server.verbose = verbose
     return server
 

@@ -58,14 +58,20 @@ void register_replay_steps() {
     engine::Random::seed(
         static_cast<std::uint64_t>(whole_in(step["seed"], "seed", 0, std::int64_t{1} << 53)));
   };
+  // {"screen": [2400, 1080], "dpi": 401, "safe": [0, 0, 0, 0]}: the
+  // screen's size in pixels, and the display's density and safe area where
+  // it reports them (a recording's first screen, or a phone's shape).
   s["screen"] = [](ScenarioRunner& r, const Json& step) {
-    const Json& size = step["screen"];
-    const std::int64_t w =
-        size.is_array() && size.size() == 2 ? whole_in(size[0], "screen", 1, 16384) : 0;
-    const std::int64_t h =
-        size.is_array() && size.size() == 2 ? whole_in(size[1], "screen", 1, 16384) : 0;
-    if (w == 0 || h == 0) throw ScriptError("\"screen\" is [width, height] in pixels");
-    r.engine().service<engine::Screen>().set_size(static_cast<int>(w), static_cast<int>(h));
+    engine::InputEvent e;
+    try {
+      e = engine::input_event_from_json(step);
+    } catch (const engine::LoadError& error) {
+      throw ScriptError(error.what());
+    }
+    engine::Screen& screen = r.engine().service<engine::Screen>();
+    screen.set_size(static_cast<int>(e.value.x), static_cast<int>(e.value.y));
+    screen.set_dpi(e.amount);
+    screen.set_safe_insets(e.insets.x, e.insets.y, e.insets.z, e.insets.w);
   };
   s["input_map"] = [](ScenarioRunner& r, const Json& step) {
     r.engine().service<ReplayInput>().set_mapping(step["input_map"]);

@@ -42,7 +42,7 @@ const KeyLists& step_options() {
                              {"clear_log", {}},
                              {"clear_host", {}},
                              {"seed", {}},
-                             {"screen", {}},
+                             {"screen", {"dpi", "safe"}},
                              {"events", {}},
                              {"input_map", {}},
                              {"digest", {"at", "final"}},

@@ -213,6 +213,23 @@ constexpr Recipe kRecipes[] = {
        }
        return s;
      }},
+    // A shot that landed: a short bright tick, distinct from the gunshot.
+    {"hit", 0.06, false, [](double d) { return tick(d, 4200, 90, 81); }},
+    // Low health: two soft low thumps, a heart's lub-dub.
+    {"heartbeat", 0.6, false,
+     [](double d) {
+       auto s = buffer(d);
+       for (std::size_t i = 0; i < s.size(); ++i) {
+         const double t = t_of(i);
+         double v = 0;
+         for (const double at : {0.0, 0.22}) {
+           const double u = t - at;
+           if (u >= 0) v += std::exp(-u * 28) * std::sin(kTwoPi * 55 * u);
+         }
+         s[i] = static_cast<float>(0.8 * v);
+       }
+       return s;
+     }},
 };
 
 const Recipe* recipe_of(std::string_view name) {

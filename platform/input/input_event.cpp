@@ -9,6 +9,7 @@
 #include "platform/input/input_mapping.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 
@@ -61,6 +62,9 @@ void apply_input_event(Engine& engine, InputMapping& mapping, const InputEvent& 
       break;
     case InputEvent::Kind::Key:
       mapping.queue_key(input, e.name, e.down);
+      if (e.down && (e.name == "Escape" || e.name == "AC Back"))
+        // In the next frame's input phase, as a tap on the button it stands for.
+        input.queue([engine = &engine](VirtualInput&) { press_back(*engine); });
       break;
     case InputEvent::Kind::MouseMotion:
       mapping.queue_mouse_motion(input, e.value.x, e.value.y);
@@ -68,9 +72,13 @@ void apply_input_event(Engine& engine, InputMapping& mapping, const InputEvent& 
     case InputEvent::Kind::GamepadAxis:
       mapping.queue_gamepad_axis(input, e.name, e.amount);
       break;
-    case InputEvent::Kind::ScreenSize:
-      engine.service<Screen>().set_size(static_cast<int>(e.value.x), static_cast<int>(e.value.y));
+    case InputEvent::Kind::ScreenSize: {
+      Screen& screen = engine.service<Screen>();
+      screen.set_size(static_cast<int>(e.value.x), static_cast<int>(e.value.y));
+      screen.set_dpi(e.amount);
+      screen.set_safe_insets(e.insets.x, e.insets.y, e.insets.z, e.insets.w);
       break;
+    }
     case InputEvent::Kind::FocusLost:
       // Keys let go while another window has the focus never come back up;
       // the pause comes in the next frame's input phase, as a click would.
@@ -94,8 +102,13 @@ Json input_event_json(const InputEvent& e) {
       return Json{{"mouse", pair(e.value)}};
     case InputEvent::Kind::GamepadAxis:
       return Json{{"axis", e.name}, {"value", e.amount}};
-    case InputEvent::Kind::ScreenSize:
-      return Json{{"screen", pair(e.value)}};
+    case InputEvent::Kind::ScreenSize: {
+      Json j{{"screen", pair(e.value)}};
+      if (e.amount > 0) j["dpi"] = e.amount;
+      if (e.insets != Vec4(0))
+        j["safe"] = Json::array({e.insets.x, e.insets.y, e.insets.z, e.insets.w});
+      return j;
+    }
     case InputEvent::Kind::FocusLost:
       return Json{{"focus_lost", true}};
   }
@@ -149,12 +162,27 @@ InputEvent input_event_from_json(const Json& j) {
     if (!(e.amount >= -1.0f && e.amount <= 1.0f))
       throw LoadError("a gamepad axis value is from -1 to 1");
   } else if (j.contains("screen")) {
-    only(1);
+    only(1 + (j.contains("dpi") ? 1 : 0) + (j.contains("safe") ? 1 : 0));
     e.kind = InputEvent::Kind::ScreenSize;
     e.value = finite_pair(j["screen"], "screen");
     if (!(e.value.x >= 1 && e.value.y >= 1 && e.value.x <= 16384 && e.value.y <= 16384) ||
         e.value.x != std::floor(e.value.x) || e.value.y != std::floor(e.value.y))
       throw LoadError("a screen size is two whole numbers from 1 to 16384");
+    if (j.contains("dpi")) {
+      if (!j["dpi"].is_number() || !(j["dpi"].get<float>() > 0 && j["dpi"].get<float>() < 10000))
+        throw LoadError("\"dpi\" is a number of dots per inch above 0");
+      e.amount = j["dpi"].get<float>();
+    }
+    if (j.contains("safe")) {
+      const Json& s = j["safe"];
+      if (!s.is_array() || s.size() != 4)
+        throw LoadError("\"safe\" is the safe area's insets [left, right, bottom, top]");
+      for (int i = 0; i < 4; ++i) {
+        if (!s[i].is_number() || !(s[i].get<float>() >= 0 && s[i].get<float>() <= 16384))
+          throw LoadError("\"safe\" insets are pixels from 0 to 16384");
+        e.insets[i] = s[i].get<float>();
+      }
+    }
   } else if (j.contains("focus_lost")) {
     only(1);
     e.kind = InputEvent::Kind::FocusLost;

@@ -25,7 +25,8 @@ struct InputEvent {
     Key,          // `name` is a control name of the input map ("W", "Mouse Right", "pad:a")
     MouseMotion,  // `value` in pixels, y upwards
     GamepadAxis,  // `name` the axis ("leftx"), `amount` -1..1
-    ScreenSize,   // `value` in pixels
+    ScreenSize,   // `value` in pixels, `amount` the dots per inch (0: unknown), `insets` the safe
+                  // area's
     FocusLost,
   };
   Kind kind = Kind::Key;
@@ -33,7 +34,8 @@ struct InputEvent {
   Vec2 value{0};    // a pointer's screen position (pixels, y upwards), motion or size
   std::string name;
   bool down = false;  // keys
-  float amount = 0;   // gamepad axes
+  float amount = 0;   // gamepad axes; the screen's density
+  Vec4 insets{0};     // the screen's: left, right, bottom, top, in pixels
 };
 
 // Feeds one event to the widgets and the virtual input, queued for the next
@@ -46,7 +48,8 @@ void apply_input_event(Engine& engine, InputMapping& mapping, const InputEvent& 
 //   {"key": "W", "down": true}    {"pointer": 0, "down": [x, y]}
 //   {"pointer": 0, "move": [x, y]}  {"pointer": 0, "up": [x, y]}
 //   {"mouse": [dx, dy]}  {"axis": "leftx", "value": 0.5}
-//   {"screen": [w, h]}   {"focus_lost": true}
+//   {"screen": [w, h], "dpi": 401, "safe": [left, right, bottom, top]}
+//   {"focus_lost": true}   ("dpi" and "safe" only when the display says)
 Json input_event_json(const InputEvent& event);
 // Reads one back; throws LoadError naming what is wrong.
 InputEvent input_event_from_json(const Json& json);

@@ -67,6 +67,13 @@ const Key<C> kCollision[] = {{"enabled", &C::enabled},
                              {"collidesWith", &C::collides_with},
                              {"sendCollisionMessages", &C::send_collision_messages}};
 
+using R = ParticleRendererSettings;
+const Key<R> kRenderer[] = {{"additive", &R::additive},
+                            {"colorOverLifetime", &R::color_over_lifetime},
+                            {"endColor", &R::end_color},
+                            {"endSize", &R::end_size},
+                            {"stretch", &R::stretch}};
+
 }  // namespace
 
 void FieldCodec<M>::read(JsonView j, M& v, LoadContext& ctx) {
@@ -102,6 +109,15 @@ void FieldCodec<C>::read(JsonView j, C& v, LoadContext& ctx) {
 }
 Json FieldCodec<C>::write(const C& v, SaveContext& ctx) {
   return write_group(v, ctx, kCollision);
+}
+
+void FieldCodec<R>::read(JsonView j, R& v, LoadContext& ctx) {
+  read_group(j, v, ctx, kRenderer);
+  if (!(v.end_size >= 0)) throw LoadError("endSize: must not be negative");
+  if (!(v.stretch >= 0)) throw LoadError("stretch: must not be negative");
+}
+Json FieldCodec<R>::write(const R& v, SaveContext& ctx) {
+  return write_group(v, ctx, kRenderer);
 }
 
 }  // namespace engine

@@ -9,7 +9,9 @@
 //            "playOnAwake": true},
 //   "emission": {"enabled": true, "rateOverTime": 10},
 //   "shape": {"enabled": true, "angle": 25, "radius": 0},
-//   "collision": {"enabled": false, "collidesWith": -1, "sendCollisionMessages": true}
+//   "collision": {"enabled": false, "collidesWith": -1, "sendCollisionMessages": true},
+//   "renderer": {"additive": false, "colorOverLifetime": false, "endColor": [1, 1, 1, 0],
+//                "endSize": 1, "stretch": 0}
 
 #include <cstdint>
 
@@ -58,6 +60,21 @@ struct ParticleCollisionSettings {
   std::uint32_t layer_mask() const { return static_cast<std::uint32_t>(collides_with); }
 };
 
+// How the particles are drawn; nothing here changes how they move.
+struct ParticleRendererSettings {
+  // Adds its light to what lies behind (flashes, fire, sparks, tracers);
+  // otherwise blended over it (smoke, dust, debris).
+  bool additive = false;
+  // The colour runs from startColor at birth to endColor at death. Off: it
+  // stays startColor and fades out over the last 30% of the life.
+  bool color_over_lifetime = false;
+  Vec4 end_color{1, 1, 1, 0};
+  float end_size = 1;  // size at death, times startSize; linear over the life
+  // Drawn out along its motion, as long as this many seconds of it
+  // (tracers, sparks); 0 keeps it round.
+  float stretch = 0;
+};
+
 template <>
 struct FieldCodec<ParticleMainSettings> {
   static const char* kind() { return "particle main settings"; }
@@ -81,6 +98,13 @@ struct FieldCodec<ParticleCollisionSettings> {
   static const char* kind() { return "particle collision settings"; }
   static void read(JsonView j, ParticleCollisionSettings& v, LoadContext& ctx);
   static Json write(const ParticleCollisionSettings& v, SaveContext& ctx);
+};
+
+template <>
+struct FieldCodec<ParticleRendererSettings> {
+  static const char* kind() { return "particle renderer settings"; }
+  static void read(JsonView j, ParticleRendererSettings& v, LoadContext& ctx);
+  static Json write(const ParticleRendererSettings& v, SaveContext& ctx);
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
   c.field("emission", &ParticleSystem::emission_);
   c.field("shape", &ParticleSystem::shape_);
   c.field("collision", &ParticleSystem::collision_);
+  c.field("renderer", &ParticleSystem::renderer_);
 }
 
 namespace {

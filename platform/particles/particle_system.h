@@ -49,6 +49,8 @@ class ParticleSystem : public Component {
   ParticleEmissionSettings& emission() { return emission_; }
   ParticleShapeSettings& shape() { return shape_; }
   ParticleCollisionSettings& collision() { return collision_; }
+  ParticleRendererSettings& renderer() { return renderer_; }
+  const ParticleRendererSettings& renderer() const { return renderer_; }
 
   // Starts emitting (a stopped system starts its duration afresh). No effect
   // while already playing.
@@ -111,6 +113,7 @@ class ParticleSystem : public Component {
   ParticleEmissionSettings emission_;
   ParticleShapeSettings shape_;
   ParticleCollisionSettings collision_;
+  ParticleRendererSettings renderer_;
 
   bool playing_ = false;
   float time_ = 0;

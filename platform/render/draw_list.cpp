@@ -26,8 +26,11 @@ namespace engine {
 void DrawList::clear() {
   has_camera = false;
   fog = false;
+  shadows = false;
   for (auto& m : meshes) m.clear();
+  for (auto& m : shadow_casters) m.clear();
   particles.clear();
+  additive_particles.clear();
   ui.clear();
 }
 
@@ -35,6 +38,44 @@ std::size_t DrawList::mesh_count() const {
   std::size_t n = 0;
   for (const auto& m : meshes) n += m.size();
   return n;
+}
+
+std::size_t DrawList::shadow_caster_count() const {
+  std::size_t n = 0;
+  for (const auto& m : shadow_casters) n += m.size();
+  return n;
+}
+
+ShadowBox shadow_box(const Vec3& camera_position, const Vec3& camera_forward,
+                     const Vec3& light_direction, float radius, int map_size) {
+  ShadowBox box;
+  box.radius = radius;
+  box.map_size = map_size;
+  // Most of the box lies ahead of the camera, where the view is; a little
+  // stays behind it for the soldier the camera follows.
+  Vec3 ahead(camera_forward.x, 0, camera_forward.z);
+  const float flat = glm::length(ahead);
+  ahead = flat > 1e-4f ? ahead / flat : Vec3(0, 0, 1);
+  const Vec3 centre = Vec3(camera_position.x, 0, camera_position.z) + ahead * (radius * 0.6f);
+  Vec3 dir = light_direction;
+  if (glm::length(dir) < 1e-6f) dir = Vec3(0, -1, 0);
+  dir = glm::normalize(dir);
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  // Whole texels: the centre moves in steps of one texel across the light
+  // (snapped in the light's own axes, which do not move with the camera).
+  const Mat4 axes = glm::lookAt(Vec3(0), dir, up);
+  const float texel = 2 * radius / static_cast<float>(map_size);
+  Vec3 across(axes * Vec4(centre, 1));
+  across.x = std::floor(across.x / texel) * texel;
+  across.y = std::floor(across.y / texel) * texel;
+  const Vec3 snapped(glm::inverse(axes) * Vec4(across, 1));
+  // Far enough back along the light for a tall building beside the box to
+  // cast into it.
+  constexpr float kDepth = 400;
+  const Mat4 view = glm::lookAt(snapped - dir * (kDepth * 0.5f), snapped, up);
+  box.center = snapped;
+  box.view_projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, kDepth) * view;
+  return box;
 }
 
 Mat4 camera_projection(float fov, float aspect, float near_plane, float far_plane) {
@@ -86,7 +127,7 @@ struct Builder {
         // normals undefined.
         const Vec3 size = m->mesh == PrimitiveMesh::Plane ? Vec3(m->size.x, 1, m->size.z) : m->size;
         out.meshes[static_cast<std::size_t>(kind)].push_back(
-            {world * glm::scale(Mat4(1), size), m->color});
+            {world * glm::scale(Mat4(1), size), m->color, m->material});
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
         particles(*ps);
       }
@@ -96,14 +137,22 @@ struct Builder {
 
   void particles(const ParticleSystem& ps) {
     const Vec4 color = ps.main().start_color;
+    const ParticleRendererSettings& look = ps.renderer();
+    std::vector<ParticleInstance>& to = look.additive ? out.additive_particles : out.particles;
     // Particles move in fixed steps too: draw each between its last two
     // places (gravity aside), as bodies are.
     const float back = (1 - fraction) * Clock::kFixedStep;
     for (const Particle& p : ps.particles()) {
       Vec4 c = color;
-      const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-      if (life > 0.7f) c.w *= std::max(0.0f, (1 - life) / 0.3f);
-      out.particles.push_back({Vec4(p.position - p.velocity * back, p.size), c});
+      const float life = std::clamp(p.lifetime > 0 ? p.age / p.lifetime : 1.0f, 0.0f, 1.0f);
+      if (look.color_over_lifetime)
+        c = glm::mix(color, look.end_color, life);
+      else if (life > 0.7f)
+        c.w *= std::max(0.0f, (1 - life) / 0.3f);
+      if (c.w <= 0) continue;
+      const float size = p.size * (1 + (look.end_size - 1) * life);
+      const Vec3 stretch = p.velocity * look.stretch;
+      to.push_back({Vec4(p.position - p.velocity * back, size), c, Vec4(stretch, 0)});
     }
   }
 
@@ -123,6 +172,23 @@ struct Builder {
     out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
   }
 
+  // A solid quad turned by `radians` (counter-clockwise on the screen) about
+  // `pivot`.
+  void turned_quad(const Rect& r, const Vec2& pivot, float radians, const Vec4& color) {
+    if (r.size.x <= 0 || r.size.y <= 0 || color.w <= 0) return;
+    const float c = std::cos(radians), s = std::sin(radians);
+    auto turn = [&](Vec2 p) {
+      p -= pivot;
+      return pivot + Vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+    };
+    const Vec2 uv(0.5f / Font::kAtlasSize);
+    const float f = static_cast<float>(UiFill::Solid);
+    const Vec2 a = r.min, b = r.max();
+    const UiVertex v00{turn(a), uv, color, f}, v10{turn(Vec2(b.x, a.y)), uv, color, f};
+    const UiVertex v11{turn(b), uv, color, f}, v01{turn(Vec2(a.x, b.y)), uv, color, f};
+    out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
+  }
+
   void text(const Text& t, const Rect& r, float scale) {
     if (!font || t.text.empty()) return;
     const int px = std::clamp(static_cast<int>(std::lround(t.font_size * scale)), 1, 256);
@@ -131,6 +197,19 @@ struct Builder {
       glyphs.clear();
       font->layout(t.text, px, r.min, r.size, glyphs);
     }
+    if (t.outline) {
+      // The rim: the glyphs in a dark colour, shifted to the eight
+      // neighbours at the rim's width, under the text itself.
+      const float w = std::max(1.0f, std::round(2 * scale));
+      const Vec4 rim(0.02f, 0.03f, 0.05f, 0.9f * t.color.w);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) glyph_quads(rim, Vec2(static_cast<float>(dx), static_cast<float>(dy)) * w);
+    }
+    glyph_quads(t.color, Vec2(0));
+  }
+
+  void glyph_quads(const Vec4& color, const Vec2& offset) {
     const float inv = 1.0f / Font::kAtlasSize;
     for (const PlacedGlyph& g : glyphs) {
       // Atlas rows run downwards from the top, screen y upwards.
@@ -138,7 +217,7 @@ struct Builder {
                              static_cast<float>(g.glyph->atlas_y) * inv);
       const Vec2 uv_size(static_cast<float>(g.glyph->width) * inv,
                          static_cast<float>(g.glyph->height) * inv);
-      quad(Rect{g.min, g.size}, t.color, UiFill::Text,
+      quad(Rect{g.min + offset, g.size}, color, UiFill::Text,
            Vec2(uv_top_left.x, uv_top_left.y + uv_size.y),
            Vec2(uv_top_left.x + uv_size.x, uv_top_left.y));
     }
@@ -162,29 +241,52 @@ struct Builder {
           c = dimmed(c);
         else if ((button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o))
           c = Vec4(Vec3(c) * 0.7f, c.w);
-        quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
+        // A widget turned about the screen's normal (an arrow pointing the
+        // way to something) turns about its pivot.
+        const float turn = o.transform().local_euler_angles().z;
+        if (std::abs(std::remainder(turn, 360.0f)) > 0.01f)
+          turned_quad(r, r.min + r.size * rt->pivot, glm::radians(turn), c);
+        else
+          quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
       if (slider) {
-        if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
-        Vec4 fill(0.35f, 0.8f, 0.4f, 1);
-        if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g))
-          fill = g->color;
-        const float w = r.size.x * std::clamp(slider->normalized_value(), 0.0f, 1.0f);
-        const float inset = std::min(2.0f, r.size.y * 0.2f);
-        quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
-             slider->interactable ? fill : dimmed(fill), UiFill::Solid);
-        if (slider->interactable) {
-          const float hw = std::max(4.0f, r.size.y * 0.5f);
-          quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
-                    Vec2(hw, r.size.y * 1.5f)},
-               Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
-        }
+        // A slider taller than a bar (sized for a fingertip) shows its bar
+        // in a band across the middle; the whole rectangle still takes the
+        // pointer.
+        const float band = std::min(r.size.y, kSliderBand * rt->scale_factor());
+        const Rect bar{Vec2(r.min.x, r.min.y + (r.size.y - band) * 0.5f), Vec2(r.size.x, band)};
+        draw_slider(*slider, o, bar);
       }
       if (const Text* t = live<Text>(o)) text(*t, r, rt->scale_factor());
     }
     for (const GameObject* child : o.children()) widget(*child);
   }
+
+  static constexpr float kSliderBand = 32;  // reference pixels
+
+  void draw_slider(const Slider& slider, const GameObject& o, const Rect& r) {
+    if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
+    Vec4 fill(0.35f, 0.8f, 0.4f, 1);
+    if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g)) fill = g->color;
+    const float w = r.size.x * std::clamp(slider.normalized_value(), 0.0f, 1.0f);
+    const float inset = std::min(2.0f, r.size.y * 0.2f);
+    quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
+         slider.interactable ? fill : dimmed(fill), UiFill::Solid);
+    if (slider.interactable) {
+      const float hw = std::max(4.0f, r.size.y * 0.5f);
+      quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
+                Vec2(hw, r.size.y * 1.5f)},
+           Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
+    }
+  }
 };
+
+// Bounding radius of a mesh instance: the shapes fill the unit box.
+float bounding_radius(const Mat4& model) {
+  return 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                          glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                          glm::dot(Vec3(model[2]), Vec3(model[2])));
+}
 
 // Drops meshes that lie wholly outside the view or wholly inside the fog
 // (they would show the sky's colour anyway) and orders the rest nearest
@@ -210,10 +312,7 @@ void cull_and_sort(DrawList& out, float fog_end) {
     kept.clear();
     for (const MeshInstance& m : list) {
       const Vec3 centre(m.model[3]);
-      // The shapes fill the unit box: half its diagonal bounds them.
-      const float radius = 0.5f * std::sqrt(glm::dot(Vec3(m.model[0]), Vec3(m.model[0])) +
-                                            glm::dot(Vec3(m.model[1]), Vec3(m.model[1])) +
-                                            glm::dot(Vec3(m.model[2]), Vec3(m.model[2])));
+      const float radius = bounding_radius(m.model);
       bool inside = true;
       for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius) inside = false;
@@ -225,6 +324,24 @@ void cull_and_sort(DrawList& out, float fog_end) {
               [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
     list.clear();
     for (const Keyed& k : kept) list.push_back(k.instance);
+  }
+}
+
+// Every mesh but the flat ones (ground, roads, markings: they only receive)
+// that can throw a shadow into the shadow box: inside it across the light,
+// anywhere along it.
+void gather_shadow_casters(DrawList& out) {
+  const Mat4& vp = out.shadow.view_projection;
+  for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+    if (k == static_cast<int>(PrimitiveMesh::Plane)) continue;
+    auto& casters = out.shadow_casters[static_cast<std::size_t>(k)];
+    for (const MeshInstance& m : out.meshes[static_cast<std::size_t>(k)]) {
+      if (m.material == Material::Glow) continue;  // light itself
+      const Vec4 c = vp * Vec4(Vec3(m.model[3]), 1);
+      const float r = bounding_radius(m.model) / out.shadow.radius;
+      if (std::fabs(c.x) > 1 + r || std::fabs(c.y) > 1 + r || c.z > 1 + r) continue;
+      casters.push_back(m);
+    }
   }
 }
 
@@ -264,6 +381,9 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
     out.camera_position = eye->position();
     out.camera_right = eye->right();
     out.camera_up = eye->up();
+    out.camera_forward = eye->forward();
+    const float tan_v = std::tan(glm::radians(std::clamp(cam->field_of_view, 0.01f, 179.0f)) / 2);
+    out.tan_half_fov = Vec2(tan_v * static_cast<float>(out.width) / out.height, tan_v);
     out.view = camera_view(eye->position(), eye->rotation());
     out.projection =
         camera_projection(cam->field_of_view, static_cast<float>(out.width) / out.height,
@@ -272,12 +392,14 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
   out.light_direction = normalized(Vec3(0.35f, -1.0f, 0.55f));
   out.light_color = Vec3(1, 0.96f, 0.9f);
   out.ambient_color = Vec3(0.35f, 0.38f, 0.45f);
-  out.sky_color = Vec3(0.52f, 0.68f, 0.88f);
+  out.ground_color = DirectionalLight().ground_color;
+  out.sky_color = Vec3(0.62f, 0.74f, 0.88f);
   for (const DirectionalLight* l : engine.find_objects_of_type<DirectionalLight>())
     if (l->is_live()) {
       out.light_direction = l->transform().forward();
       out.light_color = l->color * l->intensity;
       out.ambient_color = l->ambient_color;
+      out.ground_color = l->ground_color;
       break;
     }
   for (const Fog* f : engine.find_objects_of_type<Fog>())
@@ -288,10 +410,23 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
       out.sky_color = f->color;
       break;
     }
+  // The sky deepens from the horizon's haze to a clear blue overhead.
+  out.zenith_color = glm::mix(out.sky_color, Vec3(0.2f, 0.4f, 0.78f), 0.75f);
 
   if (out.has_camera) {
     for (const GameObject* root : engine.roots()) b.scene_object(*root, Mat4(1));
+    out.shadows = true;
+    out.shadow = shadow_box(out.camera_position, out.camera_forward, out.light_direction);
+    gather_shadow_casters(out);
     cull_and_sort(out, out.fog ? out.fog_end : -1);
+    // Blended particles over each other from the back; additive ones add
+    // up the same in any order.
+    const Vec3 eye_at = out.camera_position;
+    std::sort(out.particles.begin(), out.particles.end(),
+              [&](const ParticleInstance& a, const ParticleInstance& b) {
+                return glm::distance(Vec3(a.position_size), eye_at) >
+                       glm::distance(Vec3(b.position_size), eye_at);
+              });
   }
 
   // Widgets: the outermost canvases in drawing order.

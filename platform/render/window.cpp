@@ -18,6 +18,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/screen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -101,6 +102,47 @@ bool start_video(std::string* why) {
 
 }  // namespace
 
+namespace {
+
+// The screen's size, density and safe area from the window and its display:
+// the part of the window that the display's usable bounds (without system
+// bars, notches where the platform reports them) cover is where the
+// canvases lay out.
+// The drawable's size (it differs from the window's on screens that
+// scale), the display's density and the safe area, fed to the engine as an
+// input event so that a recording keeps it.
+void describe_screen(SDL_Window* window, Engine& engine, InputMapping& mapping) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  InputEvent e;
+  e.kind = InputEvent::Kind::ScreenSize;
+  e.value = Vec2(static_cast<float>(w), static_cast<float>(h));
+  const int display = SDL_GetWindowDisplayIndex(window);
+  float ddpi = 0;
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) e.amount = ddpi;
+  SDL_Rect usable{};
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetWindowPosition(window, &wx, &wy);
+  SDL_GetWindowSize(window, &ww, &wh);
+  // A window dragged partly off its display is not a notch: only insets of
+  // a window that fills its display (full screen, a phone) count.
+  const bool fills_display =
+      (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (fills_display && display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
+      ww > 0 && wh > 0 && usable.w > 0 && usable.h > 0) {
+    // Window units to drawable pixels (high-density displays differ).
+    const float sx = static_cast<float>(w) / static_cast<float>(ww);
+    const float sy = static_cast<float>(h) / static_cast<float>(wh);
+    e.insets = Vec4(static_cast<float>(std::max(0, usable.x - wx)) * sx,
+                    static_cast<float>(std::max(0, (wx + ww) - (usable.x + usable.w))) * sx,
+                    static_cast<float>(std::max(0, (wy + wh) - (usable.y + usable.h))) * sy,
+                    static_cast<float>(std::max(0, usable.y - wy)) * sy);
+  }
+  apply_input_event(engine, mapping, e);
+}
+
+}  // namespace
+
 bool Window::display_available(std::string* why) {
   if (!start_video(why)) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,6 +151,9 @@ bool Window::display_available(std::string* why) {
 
 std::string Window::open(const WindowOptions& options) {
   std::string why;
+  // A phone's back button comes to the game as a key (SDL_SCANCODE_AC_BACK)
+  // instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (!start_video(&why)) return "no display: " + why;
   // What an earlier window left in the queue (its focus loss as it closed)
   // is not about this one, whose id may well be the same.
@@ -146,9 +191,7 @@ std::string Window::open(const WindowOptions& options) {
       Log::warning(error);
   open_sdl_gamepads();
 
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  engine_.service<Screen>().set_size(w, h);
+  describe_screen(window_, engine_, mapping_);
   engine_.service<DrawnPoses>();
   engine_.service<SceneRenderer>().attach(this);
   Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -182,16 +225,10 @@ bool Window::pump_events() {
     }
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     handle_sdl_event(ev, engine_, mapping_);
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
-      // The drawable's pixels, which differ from the window's on screens
-      // that scale; as an input event, so that a recording keeps it.
-      int w = 0, h = 0;
-      SDL_GL_GetDrawableSize(window_, &w, &h);
-      InputEvent size;
-      size.kind = InputEvent::Kind::ScreenSize;
-      size.value = Vec2(static_cast<float>(w), static_cast<float>(h));
-      apply_input_event(engine_, mapping_, size);
-    }
+    if (ev.type == SDL_WINDOWEVENT && window_ &&
+        (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
+      describe_screen(window_, engine_, mapping_);
   }
   return open;
 }

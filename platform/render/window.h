@@ -15,7 +15,10 @@
 // never make one, and then nothing is drawn. Losing the focus releases every
 // key and button and pauses a level that is being played, through the
 // level's own pause operation ("PauseGame"); it stays paused on return.
-// F11 (or Alt+Enter) toggles full screen.
+// F11 (or Alt+Enter) toggles full screen. The back key (a phone's back
+// button, Escape) presses the back button of the screen on top (back_key.h).
+// The screen's size, density and safe area come from the window and its
+// display, and follow the window when it changes.
 
 #include <chrono>
 #include <cstdint>
@@ -84,6 +87,8 @@ class Window {
 
   // GL draw calls of the last drawn frame.
   int draw_calls() const;
+  // The GL renderer of the window; null until it is open.
+  GlRenderer* renderer() const { return gl_.get(); }
   SDL_Window* sdl_window() const { return window_; }
   Font* font() const { return font_.get(); }
 

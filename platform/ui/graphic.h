@@ -55,6 +55,9 @@ class Text : public Graphic {
  public:
   std::string text;  // UTF-8
   int font_size = 14;
+  // Drawn with a dark rim 2 reference pixels wide, so that the text reads on
+  // any background (a white road stripe, a bright floor).
+  bool outline = false;
 
   // Replaces the text; bytes that are not UTF-8 become U+FFFD.
   void set_text(std::string_view utf8);
@@ -65,6 +68,7 @@ class Text : public Graphic {
     c.inherit<Graphic>();
     c.field("text", &Text::text);
     c.field("fontSize", &Text::font_size);
+    c.field("outline", &Text::outline);
   }
 };
 

@@ -28,10 +28,12 @@ float RectTransform::scale_factor() const {
 }
 
 Rect RectTransform::parent_rect() const {
-  // The canvas covers the screen; so does the parent of a widget with no
-  // laid-out parent.
-  if (game_object().get_component<Canvas>())
-    return Rect{Vec2(0), engine().service<Screen>().size()};
+  // The canvas covers the screen's safe area; the parent of a widget with
+  // no laid-out parent is the whole screen.
+  if (game_object().get_component<Canvas>()) {
+    const Screen& screen = engine().service<Screen>();
+    return Rect{screen.safe_min(), screen.safe_size()};
+  }
   for (GameObject* p = game_object().parent(); p; p = p->parent())
     if (const RectTransform* r = p->get_component<RectTransform>()) return r->screen_rect();
   return Rect{Vec2(0), engine().service<Screen>().size()};

@@ -1,7 +1,7 @@
 #pragma once
 // The place and size of a widget on the screen, relative to its parent's
-// rectangle (the screen itself for the canvas and for widgets without a laid
-// out parent).
+// rectangle (the screen's safe area for the canvas, the whole screen for
+// widgets without a laid out parent).
 //
 // The anchors are fractions of the parent rectangle (0,0 its bottom-left,
 // 1,1 its top-right). With both anchors at one point the widget has the size

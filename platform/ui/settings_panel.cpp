@@ -105,7 +105,14 @@ void SettingsPanel::ToggleInvertAim() {
 
 void SettingsPanel::apply() {
   const GameSettings s = GameSettings::read(engine().settings());
-  if (Text* label = invert_aim_label.get()) label->set_text(s.invert_aim ? "开" : "关");
+  if (Text* label = invert_aim_label.get()) {
+    label->set_text(s.invert_aim ? "开" : "关");
+    // On and off differ by more than one character: the button behind the
+    // label lights up in the friendly green while the setting is on.
+    if (GameObject* button = label->game_object().parent())
+      if (auto* image = button->get_component<Image>())
+        image->color = s.invert_aim ? kOnColor : kOffColor;
+  }
   if (Audio* audio = engine().find_service<Audio>())
     audio->voices().set_master_gain(s.master_gain());
   const float scale = static_cast<float>(s.control_size) / 100.0f;

@@ -71,7 +71,10 @@ class SettingsPanel : public Component {
   Ref<Slider> effects_volume_slider;
   Ref<Slider> aim_sensitivity_slider;
   Ref<Slider> control_size_slider;
-  Ref<Text> invert_aim_label;  // shows "开" (on) or "关" (off)
+  Ref<Text>
+      invert_aim_label;  // shows "开" (on) or "关" (off); its parent's image lights up when on
+  static inline const Vec4 kOnColor{0.36f, 0.78f, 0.35f, 1};
+  static inline const Vec4 kOffColor{0.20f, 0.27f, 0.33f, 1};
   std::vector<Ref<GameObject>> controls;
 
   void on_start() override;

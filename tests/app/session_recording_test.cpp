@@ -223,7 +223,7 @@ TEST(DamagedRecording, IsRefusedWithAClearLineAndNeverHarmsTheStore) {
       {"digest not hex", good_start + R"(, {"digest": "nothex", "at": 1}]})",
        "\"digest\" must be 16 hex digits"},
       {"screen of nothing", R"({"scene": "GamePlay", "steps": [{"screen": [0, 720]}]})",
-       "\"screen\""},
+       "a screen size is two whole numbers"},
       {"seed below zero", R"({"scene": "GamePlay", "steps": [{"seed": -1}]})", "\"seed\""},
       {"store written, then damage",
        R"({"scene": "GamePlay", "steps": [{"set_keys": {"Cash": 5}}, {"events": 3}]})",

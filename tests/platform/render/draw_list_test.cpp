@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/particles/particle_system.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/drawn_poses.h"
 #include "platform/render/fade_layer.h"
@@ -44,7 +45,8 @@ TEST_F(DrawListTest, MeshesFromSceneDataAreGroupedByShape) {
     {"name": "Behind", "position": [0, 0, -60], "components": [{"type": "MeshRenderer"}]},
     {"name": "Car", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
       {"name": "Body", "position": [0, 1, 3], "components": [
-        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "color": [0, 0, 0, 1]}]},
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "color": [0, 0, 0, 1],
+         "material": "paint"}]},
       {"name": "Wheel", "position": [1, 0, 1], "components": [
         {"type": "MeshRenderer", "mesh": "Cylinder", "size": [0.6, 0.3, 0.6]}]},
       {"name": "Hidden", "active": false, "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]}]},
@@ -69,14 +71,76 @@ TEST_F(DrawListTest, MeshesFromSceneDataAreGroupedByShape) {
   EXPECT_NEAR(glm::distance(at, body.transform().position()), 0, 1e-4f);
   EXPECT_NEAR(glm::length(Vec3(drawn.model[2])), 4 * 2, 1e-4f);
   EXPECT_EQ(drawn.color, Vec4(0, 0, 0, 1));
+  EXPECT_EQ(drawn.material, Material::Paint);
+  EXPECT_EQ(list.meshes[0][1].material, Material::None) << "no material: the plain colour";
 }
 
-TEST_F(DrawListTest, BadMeshDataFailsTheLoad) {
-  write_scene("Bad", R"({"objects": [{"name": "Thing", "components": [
-    {"type": "MeshRenderer", "mesh": "Pyramid"}]}]})");
-  const std::string error = engine().load_scene_now("Bad");
-  EXPECT_NE(error.find("Thing"), std::string::npos) << error;
-  EXPECT_NE(error.find("Pyramid"), std::string::npos) << error;
+TEST_F(DrawListTest, BadLooksFailTheLoad) {
+  struct Case {
+    const char* component;
+    const char* says;  // besides the object's name
+  };
+  const Case cases[] = {
+      {R"({"type": "MeshRenderer", "mesh": "Pyramid"})", "Pyramid"},
+      {R"({"type": "MeshRenderer", "material": "marble"})",
+       "unknown material \"marble\" (none, asphalt"},
+      {R"({"type": "MeshRenderer", "material": 3})", "material"},
+      {R"({"type": "ParticleSystem", "renderer": {"endSize": -1}})", "endSize"},
+      {R"({"type": "ParticleSystem", "renderer": {"additve": true}})", "additve"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    write_scene("Bad", std::string(R"({"objects": [{"name": "Thing", "components": [)") +
+                           c.component + "]}]}");
+    const std::string error = engine().load_scene_now("Bad");
+    EXPECT_NE(error.find("Thing"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+// What stands within the sun's box casts; the ground, what glows and what
+// lies far outside the box do not.
+TEST_F(DrawListTest, ShadowCastersAreTheStandingMeshesNearTheView) {
+  write_scene("Shade", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -10],
+     "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [60, 30, 0], "components": [{"type": "DirectionalLight"}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "size": [500, 0, 500]}]},
+    {"name": "Crate", "position": [2, 0.5, 5], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Tree", "position": [-3, 1, 12], "components": [{"type": "MeshRenderer", "mesh": "Cylinder"}]},
+    {"name": "Lamp", "position": [0, 3, 5], "components": [
+      {"type": "MeshRenderer", "mesh": "Sphere", "material": "glow"}]},
+    {"name": "Far", "position": [0, 0.5, 400], "components": [{"type": "MeshRenderer"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Shade"), "");
+  const DrawList list = draw();
+  ASSERT_TRUE(list.shadows);
+  EXPECT_EQ(list.shadow_caster_count(), 2u);
+  EXPECT_EQ(list.shadow_casters[static_cast<int>(PrimitiveMesh::Box)].size(), 1u);
+  EXPECT_EQ(list.shadow_casters[static_cast<int>(PrimitiveMesh::Cylinder)].size(), 1u);
+  // The box reaches into the view ahead of the camera; a caster maps inside
+  // the map's square.
+  const Vec4 crate = list.shadow.view_projection * Vec4(2, 0.5f, 5, 1);
+  EXPECT_LT(std::fabs(crate.x), 1);
+  EXPECT_LT(std::fabs(crate.y), 1);
+  EXPECT_LT(std::fabs(crate.z), 1);
+}
+
+// The box moves across the light only in whole texels, so that shadow
+// edges stand still while the camera walks.
+TEST(ShadowBoxTest, MovesInWholeTexels) {
+  const Vec3 light = normalized(Vec3(0.3f, -1, 0.5f));
+  const ShadowBox a = shadow_box(Vec3(0, 2, 0), Vec3(0, 0, 1), light, 40, 2048);
+  for (float step : {0.003f, 0.01f, 0.37f, 5.0f}) {
+    const ShadowBox b = shadow_box(Vec3(step, 2, step * 0.5f), Vec3(0, 0, 1), light, 40, 2048);
+    // A fixed world point lands on the two maps a whole number of texels
+    // apart.
+    const Vec4 pa = a.view_projection * Vec4(10, 0, 10, 1);
+    const Vec4 pb = b.view_projection * Vec4(10, 0, 10, 1);
+    for (int axis = 0; axis < 2; ++axis) {
+      const float texels = (pb[axis] - pa[axis]) * 0.5f * 2048;
+      EXPECT_NEAR(texels, std::round(texels), 0.02f) << step;
+    }
+  }
 }
 
 TEST_F(DrawListTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
@@ -122,6 +186,41 @@ TEST_F(DrawListTest, ParticlesAreDrawnInTheirSystemsColour) {
   ASSERT_FALSE(list.particles.empty());
   EXPECT_EQ(list.particles[0].color, Vec4(1, 0.5f, 0, 1));
   EXPECT_FLOAT_EQ(list.particles[0].position_size.w, 0.25f);
+}
+
+// A glow adds its light and runs from its start colour and size to its end
+// ones over each particle's life; it is drawn out along its motion.
+TEST_F(DrawListTest, ParticlesFadeTheirColourAndSizeOverTheirLives) {
+  write_scene("Fire", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -20]},
+    {"name": "Smoke", "components": [{"type": "ParticleSystem",
+      "main": {"startColor": [0.3, 0.3, 0.3, 0.8], "startLifetime": 1}, "emission": {"rateOverTime": 50}}]},
+    {"name": "Fire", "components": [{"type": "ParticleSystem",
+      "main": {"startColor": [1, 0.8, 0.2, 1], "startSize": 2, "startLifetime": 1, "startSpeed": 4},
+      "emission": {"rateOverTime": 50},
+      "renderer": {"additive": true, "colorOverLifetime": true, "endColor": [0.6, 0.1, 0, 0],
+                   "endSize": 0.5, "stretch": 0.1}}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Fire"), "");
+  frames(30, 0.02f);
+  const DrawList list = draw();
+  const ParticleSystem& fire = *engine().find("Fire")->get_component<ParticleSystem>();
+  ASSERT_EQ(list.additive_particles.size(), static_cast<std::size_t>(fire.particle_count()));
+  EXPECT_EQ(list.particles.size(),
+            static_cast<std::size_t>(
+                engine().find("Smoke")->get_component<ParticleSystem>()->particle_count()));
+  bool young = false, old = false;
+  for (std::size_t i = 0; i < list.additive_particles.size(); ++i) {
+    const Particle& p = fire.particles()[i];
+    const float life = p.age / p.lifetime;
+    const ParticleInstance& drawn = list.additive_particles[i];
+    EXPECT_NEAR(drawn.color.x, 1 - 0.4f * life, 1e-4f);
+    EXPECT_NEAR(drawn.color.w, 1 - life, 1e-4f);
+    EXPECT_NEAR(drawn.position_size.w, 2 * (1 - 0.5f * life), 1e-4f);
+    EXPECT_NEAR(glm::length(Vec3(drawn.stretch)), 0.4f, 1e-3f);
+    young |= life < 0.2f;
+    old |= life > 0.4f;
+  }
+  EXPECT_TRUE(young && old);
 }
 
 // The first colour of each widget quad (six vertices each).
@@ -174,6 +273,55 @@ TEST_F(DrawListTest, TypedTextShowsEachCharacterAsItComes) {
     build_draw_list(engine(), &font, list);
     EXPECT_EQ(list.ui.size(), (i + 1) * 6) << "after " << text.text;
   }
+}
+
+// An outlined text is drawn over a dark rim: the same glyphs eight times
+// around it, a rim's width away, then the text in its own colour on top.
+TEST_F(DrawListTest, OutlinedTextLiesOverADarkRim) {
+  Font font;
+  if (const std::string error = font.open(Font::find_default_font()); !error.empty())
+    GTEST_SKIP() << error;
+  engine().service<Screen>().set_size(2560, 1440);  // twice the reference: a 4 px rim
+  write_scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "Cash", "components": [
+      {"type": "RectTransform", "sizeDelta": [300, 60]},
+      {"type": "Text", "text": "$50", "fontSize": 28, "outline": true, "color": [1, 1, 0, 1]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Hud"), "");
+  DrawList list;
+  build_draw_list(engine(), &font, list);
+  const std::size_t glyphs = 3, per_quad = 6;
+  ASSERT_EQ(list.ui.size(), glyphs * per_quad * 9);
+  const std::size_t text_start = glyphs * per_quad * 8;
+  for (std::size_t i = 0; i < list.ui.size(); i += per_quad) {
+    const Vec4 c = list.ui[i].color;
+    if (i < text_start)
+      EXPECT_LT(c.x + c.y + c.z, 0.3f) << "rim quad " << i / per_quad;
+    else
+      EXPECT_EQ(c, Vec4(1, 1, 0, 1));
+  }
+  // The first rim copy of the first glyph sits down and left of the glyph.
+  const Vec2 rim = list.ui[0].position, glyph = list.ui[text_start].position;
+  EXPECT_FLOAT_EQ(glyph.x - rim.x, 4);
+  EXPECT_FLOAT_EQ(glyph.y - rim.y, 4);
+}
+
+// An arrow turned a quarter about the screen's normal is drawn turned about
+// its pivot: a wide bar becomes a tall one in the same place.
+TEST_F(DrawListTest, AWidgetTurnedAboutTheScreensNormalIsDrawnTurned) {
+  engine().service<Screen>().set_size(1280, 720);
+  write_scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [{"name": "Arrow", "rotation": [0, 0, 90],
+      "components": [{"type": "RectTransform", "sizeDelta": [100, 20]},
+        {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Hud"), "");
+  const DrawList list = draw();
+  ASSERT_EQ(list.ui.size(), 6u);
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (const UiVertex& v : list.ui) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  EXPECT_NEAR(hi.x - lo.x, 20, 1e-3f);
+  EXPECT_NEAR(hi.y - lo.y, 100, 1e-3f);
+  EXPECT_NEAR((lo.x + hi.x) / 2, 640, 1e-3f);
+  EXPECT_NEAR((lo.y + hi.y) / 2, 360, 1e-3f);
 }
 
 }  // namespace

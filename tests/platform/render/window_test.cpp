@@ -20,14 +20,20 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/input/virtual_input.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/settings_panel.h"
 #include "platform/ui/widget_driver.h"
+#include "tests/support/level_play.h"
 #include "tests/support/x_display.h"
 
 namespace engine {
@@ -63,11 +69,14 @@ class WindowTest : public ::testing::Test {
     std::filesystem::create_directories(kShots);
   }
 
-  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false) {
+  void open(const std::filesystem::path& assets, const std::string& scene, bool gles = false,
+            int width = 1280, int height = 720) {
     game_ = std::make_unique<Engine>(Engine::Options{assets, {}});
     window_ = std::make_unique<Window>(*game_);
     WindowOptions options;
     options.gles = gles;
+    options.width = width;
+    options.height = height;
     options.input_map = kSource / "assets/input/desktop.json";
     const std::string error = window_->open(options);
     ASSERT_EQ(error, "");
@@ -172,7 +181,8 @@ TEST_F(WindowTest, EachSceneOfTheBuildListIsDrawn) {
   const Picture city = frames(30);
   save(city, "RenderCity");
   EXPECT_LT(share_of_commonest_colour(city), 0.5);
-  EXPECT_LT(window_->draw_calls(), 10) << "a thousand objects in a handful of calls";
+  // Each shape twice (the shadow map, the view), the sky, particles, widgets.
+  EXPECT_LT(window_->draw_calls(), 16) << "a thousand objects in a handful of calls";
 }
 
 // Phones and browsers offer OpenGL ES 3.0: the same shaders must build and
@@ -289,7 +299,18 @@ TEST_F(WindowTest, PlayedThroughSdlEvents) {
   EXPECT_EQ(game_->settings().get(SettingsPanel::kInvertAim), 1);
   EXPECT_EQ(game_->find_by_path("Canvas/Settings/InvertAim/Label")->get_component<Text>()->text,
             "开");
-  save(frames(1), "RenderCity_settings");
+  // On looks unlike off: the button behind the label lights up green.
+  const Picture on = frames(1);
+  save(on, "RenderCity_settings");
+  {
+    const Rect r = game_->find_by_path("Canvas/Settings/InvertAim")
+                       ->get_component<RectTransform>()
+                       ->screen_rect();
+    const std::uint8_t* c =
+        on.at(static_cast<int>(r.min.x) + 3, on.height - 1 - (static_cast<int>(r.min.y) + 3));
+    EXPECT_GT(c[1], c[0] + 60) << "green over red";
+    EXPECT_GT(c[1], c[2] + 60) << "green over blue";
+  }
   const SDL_Point close = centre_of("Canvas/Settings/Close");
   mouse_button(true, close.x, close.y);
   mouse_button(false, close.x, close.y);
@@ -356,6 +377,248 @@ TEST_F(WindowTest, FocusLossPausesTheLevel) {
   frames(5);
   EXPECT_EQ(game_->clock().time_scale(), 0.0f);
   EXPECT_TRUE(pause->active_self());
+}
+
+// Every screen of the game in windows of the shapes phones and tablets
+// have: each drawn (not blank) at the window's size, with every touch
+// target wholly inside the picture and clear of the others.
+TEST_F(WindowTest, EveryScreenFitsEveryPhoneShape) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{2400, 1080}, Shape{2340, 1080}, Shape{1600, 720},
+                            Shape{1280, 720}, Shape{1024, 768}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    for (const std::string& scene : game_->build_list()) {
+      SCOPED_TRACE(scene + " at " + size);
+      ASSERT_EQ(game_->load_scene_now(scene), "");
+      const Picture p = frames(3);
+      ASSERT_EQ(p.width, shape.w);
+      ASSERT_EQ(p.height, shape.h);
+      save(p, "fit_" + scene + "_" + size);
+      EXPECT_LT(share_of_commonest_colour(p), 0.9) << "the screenshot is all one colour";
+      const LayoutReport layout = check_layout(*game_);
+      EXPECT_FALSE(layout.targets.empty());
+      for (const LayoutTarget* t : layout.cut()) ADD_FAILURE() << t->path << " is cut";
+      for (const auto& [a, b] : layout.overlaps) ADD_FAILURE() << a << " overlaps " << b;
+    }
+  }
+}
+
+// The back key (Escape on the desktop, a phone's back button) pauses a
+// level and closes the pause again, and goes back in the menus.
+TEST_F(WindowTest, TheBackKeyPausesALevelAndGoesBackInTheMenus) {
+  open(kSource / "assets", "GamePlay");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+  frames(3);
+  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+  frames(5);
+  ASSERT_EQ(game_->clock().time_scale(), 1.0f);
+  GameObject* pause = game_->find_by_path("Canvas/PauseDialog");
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  frames(2);
+  EXPECT_TRUE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 0.0f);
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.windowID = SDL_GetWindowID(window_->sdl_window());
+  back.key.state = SDL_PRESSED;
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  back.key.keysym.sym = SDLK_AC_BACK;
+  push(back);
+  frames(2);
+  EXPECT_FALSE(pause->active_self());
+  EXPECT_EQ(game_->clock().time_scale(), 1.0f);
+
+  ASSERT_EQ(game_->load_scene_now("LevelSelection"), "");
+  frames(2);
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  for (int i = 0; i < 120 && game_->active_scene_name() != "MainMenu"; ++i) frames(1);
+  EXPECT_EQ(game_->active_scene_name(), "MainMenu");
+}
+
+// The first fight (the shipped level 4) in the window at a phone's shape
+// and at 16:9: the red crosshair over a sentry, the hit marker the frame a
+// shot lands, the red edges and the arrow when he fires back, each checked in
+// the drawn pixels and kept as a picture.
+TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{2400, 1080}}) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    SCOPED_TRACE(size);
+    window_.reset();
+    open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
+    game_->settings().set("CurrentLevel", 3);
+    ASSERT_EQ(game_->load_scene_now("GamePlay"), "");
+    auto step_until = [&](auto done, int limit) {
+      for (int i = 0; i < limit && !done(); ++i) {
+        window_->pump_events();
+        game_->step(0.05f);
+      }
+      return done();
+    };
+    auto active = [&](const char* path) {
+      return game_->find_by_path(path)->active_in_hierarchy();
+    };
+    auto pixel = [&](const Picture& p, const char* path) {
+      const Rect r = game_->find_by_path(path)->get_component<RectTransform>()->screen_rect();
+      return p.at(static_cast<int>(r.center().x), p.height - 1 - static_cast<int>(r.center().y));
+    };
+    frames(2);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+    ASSERT_TRUE(step_until([&] { return active("Canvas/PlayerControls/SelectGun"); }, 300));
+    VirtualInput& input = game_->service<VirtualInput>();
+    input.set_axis("Vertical1", 1);
+    ASSERT_TRUE(step_until([&] { return active("Canvas/ZoneDialog"); }, 600));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/ZoneDialog/Close"), "");
+    GameObject* objective = game_->find_by_path("GameController");
+    ASSERT_NE(objective, nullptr);
+    ASSERT_TRUE(step_until(
+        [&] { return !game_->find_by_path("Levels/Level3/MissionStart")->active_self(); }, 600));
+    input.set_axis("Vertical1", 0);
+    // A step left of the road puts the crosshair over the sentry ahead.
+    GameObject* soldier = game_->find_by_path("Player");
+    soldier->transform().set_position(soldier->transform().position() - Vec3(0.6f, 0, 0));
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/SelectGun"), "");
+    frames(1);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
+    const Picture aimed = frames(6);
+    save(aimed, "fight_crosshair_" + size);
+    const std::uint8_t* c = pixel(aimed, "Canvas/PlayerControls/CrossHair/Up");
+    EXPECT_GT(c[0], 150) << "a red stroke over the sentry";
+    EXPECT_LT(c[1], 110);
+
+    ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+    Picture hit;
+    for (int i = 0; i < 300 && !active("Canvas/HUD/HitMarker"); ++i) hit = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/HitMarker"));
+    save(hit, "fight_hit_" + size);
+    const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker/DL");
+    EXPECT_GT(m[0] + m[1] + m[2], 600) << "a white mark of the hit marker";
+    WidgetDriver::release(*game_);
+
+    Picture hurt;
+    for (int i = 0; i < 1200 && !active("Canvas/HUD/DamageArrow"); ++i) hurt = frames(1);
+    ASSERT_TRUE(active("Canvas/HUD/DamageArrow"));
+    save(hurt, "fight_damage_" + size);
+    const std::uint8_t* a = pixel(hurt, "Canvas/HUD/DamageArrow");
+    EXPECT_GT(a[0], 150);
+    EXPECT_LT(a[1], 90);
+    const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette/Right");
+    EXPECT_GT(edge[0], edge[2] + 40) << "the right edge is tinted red";
+  }
+}
+
+// Brightness (0..765) of the pixel under a world point.
+int brightness_at(const Picture& p, const Vec3& world) {
+  const Vec3 s = Camera::main()->world_to_screen_point(world);
+  const int x = static_cast<int>(s.x), row = p.height - 1 - static_cast<int>(s.y);
+  if (x < 0 || x >= p.width || row < 0 || row >= p.height) return -1;
+  const std::uint8_t* c = p.at(x, row);
+  return c[0] + c[1] + c[2];
+}
+
+// The sun's shadow falls on the ground beside a box, away from the sun; the
+// faces turned from the sun keep their shape in the light from sky and
+// ground; the sky is a gradient from the horizon up.
+TEST_F(WindowTest, SunlightShadowAndSky) {
+  open(kSource / "assets", (kRenderScenes / "LightAndShadow.json").string());
+  const Picture p = frames(3);
+  save(p, "LightAndShadow");
+  const Vec3 light = game_->find("Sun")->transform().forward();
+  // The shadow of the box's top centre (2 m up), and a point as far on the
+  // sunny side.
+  const Vec3 shade = Vec3(0, 2, 0) + light * (2 / -light.y);
+  const Vec3 sunny(-shade.x, 0, -shade.z);
+  const int dark = brightness_at(p, shade), lit = brightness_at(p, sunny);
+  ASSERT_GT(dark, 0);
+  ASSERT_GT(lit, 0);
+  EXPECT_LT(dark, lit * 0.75) << "the ground in the box's shadow is darker";
+  // The top takes the sun; the front, square to it, only the light of sky
+  // and ground, yet is not black.
+  const int front = brightness_at(p, Vec3(0, 1, -1.01f));
+  const int top = brightness_at(p, Vec3(0, 2.01f, 0));
+  EXPECT_GT(top, front + 60);
+  EXPECT_GT(front, 40);
+
+  // Looking up: deeper blue overhead than at the horizon.
+  game_->find("Main Camera")->transform().set_euler_angles(Vec3(-20, 0, 0));
+  const Picture sky = frames(2);
+  save(sky, "LightAndShadow_sky");
+  const std::uint8_t* overhead = sky.at(sky.width / 2, 0);
+  const std::uint8_t* horizon = sky.at(sky.width / 2, sky.height / 2 + 10);
+  EXPECT_LT(overhead[0] + 20, horizon[0]) << "the zenith is less red than the horizon";
+  EXPECT_GT(share_of_commonest_colour(sky), 0.0);
+  EXPECT_LT(share_of_commonest_colour(sky), 0.2) << "the sky is not one flat colour";
+}
+
+// A burst at the camera's lens is not drawn over the view, and a huge
+// particle a few metres away covers no more than a third of the screen's
+// height.
+TEST_F(WindowTest, NoEffectFillsTheScreen) {
+  open(kSource / "assets", (kRenderScenes / "BurstAtCamera.json").string());
+  const Picture p = frames(30);
+  save(p, "BurstAtCamera");
+  ASSERT_GT(game_->find("AtTheLens")->get_component<ParticleSystem>()->particle_count(), 50);
+  int red = 0;
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    red += p.rgba[i] > p.rgba[i + 1] + 120 && p.rgba[i] > p.rgba[i + 2] + 120;
+  const double share = static_cast<double>(red) / (static_cast<double>(p.width) * p.height);
+  EXPECT_GT(share, 0.01) << "the near particles are drawn";
+  EXPECT_LT(share, 0.2);
+}
+
+// The shipped level in play, as the player sees it: level 1 on the road,
+// and level 4 at the enemy camp with both sides firing.
+TEST_F(WindowTest, ShippedLevelsInPlay) {
+  open(kSource / "assets", "MainMenu");
+  ASSERT_EQ(testing::start_level(*game_, *window_, 0), "");
+  VirtualInput& input = game_->service<VirtualInput>();
+  input.set_axis("Vertical1", 1);
+  frames(90);
+  input.set_axis("Vertical1", 0);
+  const Picture road = frames(2);
+  save(road, "GamePlay_level1_play");
+  EXPECT_LT(share_of_commonest_colour(road), 0.5);
+
+  // Level 4: at the sentries, firing up the road as they fire back.
+  ASSERT_EQ(testing::start_level(*game_, *window_, 3), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
+  input.set_axis("Vertical1", 1);
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  const Picture fight = frames(60);
+  save(fight, "GamePlay_level4_fight");
+  EXPECT_LT(share_of_commonest_colour(fight), 0.5);
+  const DrawList& drawn = game_->service<SceneRenderer>().last_frame();
+  EXPECT_FALSE(drawn.additive_particles.empty()) << "tracers and flashes";
+  WidgetDriver::release(*game_);
+  input.set_axis("Vertical1", 0);
+
+  // Level 5: the enemy car bursts under fire, and its wreck burns on after
+  // the car has gone.
+  ASSERT_EQ(testing::start_level(*game_, *window_, 4), "");
+  ASSERT_EQ(testing::arm_at_camp(*game_, *window_), "");
+  ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
+  input.set_axis("Vertical1", 0.4f);
+  for (int i = 0; i < 30 * 20 && !game_->find("Blast"); ++i)
+    testing::window_frame(*game_, *window_, 1.0f / 30);
+  ASSERT_NE(game_->find("Blast"), nullptr) << "the car was not destroyed";
+  input.set_axis("Vertical1", 0);
+  WidgetDriver::release(*game_);
+  save(frames(12), "GamePlay_level5_car_burst");
+  game_->service<SceneRenderer>().attach(nullptr);
+  for (int i = 0; i < 60 * 4; ++i) game_->step(1.0f / 60);
+  game_->service<SceneRenderer>().attach(window_.get());
+  EXPECT_EQ(game_->find("Blast"), nullptr);
+  EXPECT_NE(game_->find("CarWreck"), nullptr);
+  save(frames(2), "GamePlay_level5_wreck");
 }
 
 }  // namespace

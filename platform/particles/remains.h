@@ -1,0 +1,56 @@
+#pragma once
+// What an effect leaves behind: when its object starts, a copy of `prefab`
+// is made where the object stands, facing as it faces, standing free of it
+// (the scorch mark and the wreck of a car outlive the burst that made them),
+// and removed `seconds` later. The copy is scenery: it takes no part in
+// the game's rules unless its template gives it components that do.
+
+#include "platform/core/component.h"
+#include "platform/data/prefab.h"
+#include "platform/data/registry.h"
+
+namespace engine {
+
+class Remains : public Component {
+ public:
+  Prefab prefab;
+  float seconds = 20;  // how long the copy stays; 0 for the end of its first frame
+
+  void on_start() override;
+
+  static void describe(ClassBuilder<Remains>& c) {
+    c.field("prefab", &Remains::prefab);
+    c.field("seconds", &Remains::seconds);
+  }
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// A projectile's impact: the first time its object enters a trigger or
+// meets a body, a copy of `prefab` (sparks, a puff of dust) is made at the
+// point of contact, facing back the way the projectile came, and removed
+// `seconds` later. Once per life of the object: a recycled copy may hit
+// again.
+class ImpactEffect : public Component {
+ public:
+  Prefab prefab;
+  float seconds = 1;
+
+  void on_enabled() override { spent_ = false; }
+  void on_trigger_enter(Collider& other) override;
+  void on_collision_enter(const Collision& collision) override;
+
+  static void describe(ClassBuilder<ImpactEffect>& c) {
+    c.field("prefab", &ImpactEffect::prefab);
+    c.field("seconds", &ImpactEffect::seconds);
+    c.state("spent", &ImpactEffect::spent_);
+  }
+
+ private:
+  void show(const Vec3& at, const Vec3& facing);
+  bool spent_ = false;
+};
+
+}  // namespace engine
