@@ -53,6 +53,7 @@
 #include "platform/core/log.h"
 #include "platform/data/settings_store.h"
 #include "platform/math/random.h"
+#include "platform/render/frame_loop.h"
 #include "platform/render/window.h"
 #include "platform/ui/settings_panel.h"
 
@@ -189,12 +190,7 @@ int play_windowed(engine::Engine& game, const std::filesystem::path& assets,
     std::cout << "wrote " << screenshot->string() << " after " << frames << " frames, scene \""
               << game.active_scene_name() << "\"\n";
   } else {
-    while (window.pump_events()) {
-      game.step(window.frame_seconds());
-      recorder.frame_done();
-      window.present();
-      window.wait_for_next_frame();
-    }
+    engine::run_frames(window, game, [&recorder] { recorder.frame_done(); });
   }
   if (const std::string error = recorder.finish(); !error.empty()) {
     std::cerr << "mission_game: " << error << '\n';

@@ -12,3 +12,12 @@ ctest --preset asan -j "$(nproc)"
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)"
+# The web build in headless Chromium (tests/web/browser_test.py): built with
+# Debian's emscripten, the libraries from the web cache. Skipped, saying why,
+# where the web tools cannot be installed or Chromium cannot start.
+if scripts/setup.sh --web; then
+  scripts/build-web.sh
+  python3 tests/web/browser_test.py
+else
+  echo "browser tests skipped: the web build's packages could not be installed"
+fi

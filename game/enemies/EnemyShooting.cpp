@@ -1,6 +1,5 @@
 #include "game/enemies/EnemyShooting.h"
 
-#include <charconv>
 #include <glm/gtx/norm.hpp>
 
 #include "game/enemies/EnemyDeath.h"
@@ -8,6 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/shortest_number.h"
 
 ENGINE_REGISTER_COMPONENT(EnemyShooting);
 
@@ -76,9 +76,7 @@ void EnemyShooting::StartAnimInRange() {
 
 void EnemyShooting::ReduceEnemyHealth(float damage) {
   // The health before the hit, as the shortest text that reads back the same.
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, enemyHealth);
-  engine::Log::info(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+  engine::Log::info(engine::shortest_text(enemyHealth));
 
   enemyHealth -= damage;
   if (enemyHealth > 0 || dead) return;

@@ -20,13 +20,13 @@
 // Deactivating the object (or disabling the component) stops its routines;
 // delayed calls by name keep running until the object is removed.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/coroutine.h"
 #include "platform/core/handle.h"
 #include "platform/core/registry_types.h"
 

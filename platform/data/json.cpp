@@ -1,9 +1,9 @@
 #include "platform/data/json.h"
 
 #include "platform/core/utf8.h"
+#include "platform/data/shortest_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -442,20 +442,10 @@ void append_json_number(std::string& out, double d) {
   }
   // The shortest digits that read back as `d`, then laid out as plain
   // decimals from 1e-4 up to 1e15 and with an exponent beyond.
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
-  if (sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const std::size_t e = sci.find('e');
-  std::string digits;
-  digits += sci[0];
-  if (e > 1) digits.append(sci.substr(2, e - 2));
-  int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                  exponent);
+  const ShortestDecimal shortest = shortest_decimal(d);
+  if (shortest.negative) out += '-';
+  const std::string& digits = shortest.digits;
+  const int exponent = shortest.exponent;
   const int k = static_cast<int>(digits.size());
   const int n = exponent + 1;  // where the decimal point falls in the digits
   constexpr int kMinExp = -4, kMaxExp = 15;

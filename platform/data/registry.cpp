@@ -161,8 +161,9 @@ bool Registry::call_with(const Operation& op, Component* c, std::vector<OpValue>
     const ValueType given = type_of(v);
     const std::string which = "argument " + std::to_string(i + 1);
     if (given == p.type) {
-      if (p.type == ValueType::Component && std::get<Component*>(v) && p.component &&
-          typeid(*std::get<Component*>(v)) != *p.component) {
+      Component* const given_component =
+          p.type == ValueType::Component ? std::get<Component*>(v) : nullptr;
+      if (given_component && p.component && typeid(*given_component) != *p.component) {
         const ComponentClass* want = Registry::instance().find(*p.component);
         if (!want || !std::get<Component*>(v)->component_class() ||
             std::get<Component*>(v)->component_class() != want)

@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
 #include "platform/data/data_file.h"
+#include "platform/data/persistent_storage.h"
 
 namespace engine {
 
@@ -327,6 +328,12 @@ bool SettingsStore::lock_folder() {
   do {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
+  if (rc == 0 && storage_held_elsewhere()) {
+    // Another tab of the browser page: the folder lock is this tab's alone.
+    ::flock(fd, LOCK_UN);
+    rc = -1;
+    errno = EWOULDBLOCK;
+  }
   if (rc != 0) {
     const int err = errno;
     ::close(fd);
@@ -519,6 +526,7 @@ bool SettingsStore::save() {
   }
   keep_backup_ = false;
   pending_ = false;
+  storage_saved(folder_);
   return true;
 }
 

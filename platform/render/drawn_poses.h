@@ -39,7 +39,7 @@ class DrawnPoses : public Subsystem {
     Quat previous_rotation, rotation;
     std::uint64_t step;  // the fixed step that last recorded it
   };
-  Engine& engine_;
+  [[maybe_unused]] Engine& engine_;
   std::unordered_map<std::uint64_t, Pose> poses_;
   std::uint64_t step_ = 0;
 };

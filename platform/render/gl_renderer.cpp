@@ -1,6 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <array>
 #include <future>
@@ -344,6 +344,13 @@ GLint uniform(unsigned program, const char* name) {
 
 }  // namespace
 
+// The browser's page has no threads: its patterns are made one by one.
+#if defined(__EMSCRIPTEN__)
+constexpr std::launch kMaterialLaunch = std::launch::deferred;
+#else
+constexpr std::launch kMaterialLaunch = std::launch::async;
+#endif
+
 const char* shader_version_header(bool es) {
   return es ? "#version 300 es\n" : "#version 330 core\n";
 }
@@ -501,7 +508,7 @@ void GlRenderer::upload_materials() {
   // waits for the slowest, not for all of them in turn.
   std::vector<std::future<std::vector<std::uint8_t>>> layers;
   for (int layer = 0; layer < kMaterialLayerCount; ++layer)
-    layers.push_back(std::async(std::launch::async, material_texels, layer, size));
+    layers.push_back(std::async(kMaterialLaunch, material_texels, layer, size));
   for (int layer = 0; layer < kMaterialLayerCount; ++layer) {
     const std::vector<std::uint8_t> texels = layers[static_cast<std::size_t>(layer)].get();
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,

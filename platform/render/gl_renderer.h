@@ -2,7 +2,7 @@
 // Draws a DrawList with OpenGL into the current context: a 3.3 core
 // context on the desktop; the shaders keep to what OpenGL ES 3.0 accepts
 // (only their first line differs: shader_version_header), so phones and
-// browsers can share them. GL functions come through libepoxy.
+// browsers can share them. GL functions come through platform/render/gl.h.
 //
 // Per frame, in order:
 //  1. the shadow map: the sun's depth of every shadow caster, one

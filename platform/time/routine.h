@@ -18,12 +18,13 @@
 // object, which is gone after the first wait. Likewise keep temporaries that
 // have destructors out of co_await expressions (see wait_until).
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <type_traits>
+
+#include "platform/core/coroutine.h"
 
 namespace engine {
 

@@ -304,7 +304,7 @@ void Scheduler::free_slot(std::uint32_t slot) {
 void Scheduler::resume(std::uint32_t slot, std::uint32_t generation) {
   RoutineSlot* s = &slots_[slot];
   if (s->generation != generation || !s->handle) return;
-  const Routine::Handle h = s->handle;
+  Routine::Handle h = s->handle;  // resume() is not const in every library
   s->running = true;
   h.resume();
   // The routine may have started others (growing the slots) or stopped some.
