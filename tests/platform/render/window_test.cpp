@@ -666,7 +666,8 @@ TEST_F(WindowTest, ButtonsAreDrawnFromTheSpriteAtlas) {
   image.sprite = "probe";
   image.color = Vec4(1);
   const float x = r.min.x + r.size.x * 0.08f, y = r.center().y;
-  const std::uint8_t* up = pixel(frames(2), x, y);
+  const Picture released = frames(2);
+  const std::uint8_t* up = pixel(released, x, y);
   EXPECT_TRUE(up[0] < 30 && up[1] > 220 && up[2] < 30)
       << int(up[0]) << "," << int(up[1]) << "," << int(up[2]);
   const SDL_Point at = centre_of(button->path());
