@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <thread>
+#include <typeinfo>
 
 #include "game/enemies/EnemyFireGrounded.h"
 #include "game/enemies/EnemyShooting.h"
@@ -15,6 +17,7 @@
 #include "game/ui/UIManager1.h"
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/engine.h"
+#include "platform/data/registry.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/graphic.h"
 
@@ -244,20 +247,76 @@ void ProgressReporter::report_objectives(GameManager& gm, int upto) {
 }
 
 void ProgressReporter::count_kills(engine::Engine& e) {
-  for (const engine::GameObject* root : e.roots()) count_kills_in(*root);
+  if (destructibles_of_ != &e || destructibles_shape_ != e.shape_changes()) find_destructibles(e);
+  // As a walk of the scene would meet them: in scene order, skipping those
+  // hidden or on their way out with an object above them.
+  for (const Destructible& d : destructibles_) {
+    const auto* c =
+        static_cast<const engine::Component*>(engine::HandleTable::instance().get(d.component));
+    if (!c) continue;  // removed since
+    const engine::GameObject& o = c->game_object();
+    if (!o.active_in_hierarchy()) continue;
+    bool leaving = false;
+    for (const engine::GameObject* p = &o; p && !leaving; p = p->parent())
+      leaving = p->removal_pending();
+    if (leaving) continue;
+    switch (d.kind) {
+      case Kind::Soldier: {
+        const auto& soldier = static_cast<const EnemyFireGrounded&>(*c);
+        count_death(soldier, soldier.enemyHealth <= 0, false);
+        break;
+      }
+      case Kind::Shooter: {
+        const auto& shooter = static_cast<const EnemyShooting&>(*c);
+        count_death(shooter, shooter.enemyHealth <= 0, false);
+        break;
+      }
+      case Kind::Car: {
+        const auto& car = static_cast<const CarDamage&>(*c);
+        count_death(car, car.health <= 0, true);
+        break;
+      }
+    }
+  }
 }
 
-void ProgressReporter::count_kills_in(const engine::GameObject& o) {
-  if (!o.active_in_hierarchy() || o.removal_pending()) return;
+void ProgressReporter::find_destructibles(engine::Engine& e) {
+  destructibles_.clear();
+  destructibles_of_ = &e;
+  destructibles_shape_ = e.shape_changes();
+  for (const engine::GameObject* root : e.roots()) find_destructibles_in(*root);
+}
+
+void ProgressReporter::find_destructibles_in(const engine::GameObject& o) {
+  // Registered classes are told apart by their class record, which is far
+  // cheaper than a cast that fails; a class never registered (or one derived
+  // from these) falls back to the cast.
+  static const engine::ComponentClass* const soldier_class =
+      engine::find_class_of_type(typeid(EnemyFireGrounded));
+  static const engine::ComponentClass* const shooter_class =
+      engine::find_class_of_type(typeid(EnemyShooting));
+  static const engine::ComponentClass* const car_class =
+      engine::find_class_of_type(typeid(CarDamage));
   for (const auto& c : o.components()) {
-    if (const auto* soldier = dynamic_cast<const EnemyFireGrounded*>(c.get()))
-      count_death(*soldier, soldier->enemyHealth <= 0, false);
-    else if (const auto* shooter = dynamic_cast<const EnemyShooting*>(c.get()))
-      count_death(*shooter, shooter->enemyHealth <= 0, false);
-    else if (const auto* car = dynamic_cast<const CarDamage*>(c.get()))
-      count_death(*car, car->health <= 0, true);
+    const engine::ComponentClass* cls = c->component_class();
+    std::optional<Kind> kind;
+    if (cls && cls == soldier_class)
+      kind = Kind::Soldier;
+    else if (cls && cls == shooter_class)
+      kind = Kind::Shooter;
+    else if (cls && cls == car_class)
+      kind = Kind::Car;
+    else if (cls && cls->type == typeid(*c))
+      kind = std::nullopt;  // some other registered class
+    else if (dynamic_cast<const EnemyFireGrounded*>(c.get()))
+      kind = Kind::Soldier;
+    else if (dynamic_cast<const EnemyShooting*>(c.get()))
+      kind = Kind::Shooter;
+    else if (dynamic_cast<const CarDamage*>(c.get()))
+      kind = Kind::Car;
+    if (kind) destructibles_.push_back({c->handle(), *kind});
   }
-  for (const engine::GameObject* child : o.children()) count_kills_in(*child);
+  for (const engine::GameObject* child : o.children()) find_destructibles_in(*child);
 }
 
 // A destructible dies the first time its health reaches 0 or less; its

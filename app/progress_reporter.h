@@ -25,6 +25,7 @@
 //   Cash stored: 500.
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ class ProgressReporter : public RunWatcher {
   void watch_mission(engine::Engine& e, GameManager& gm);
   void report_objectives(GameManager& gm, int upto);
   void count_kills(engine::Engine& e);
-  void count_kills_in(const engine::GameObject& o);
+  void find_destructibles(engine::Engine& e);
+  void find_destructibles_in(const engine::GameObject& o);
   void count_death(const engine::Component& c, bool dead, bool car);
   void end_mission(engine::Engine& e, GameManager& gm, bool won);
   std::string standing() const;  // kills, health, time left
@@ -109,7 +111,19 @@ class ProgressReporter : public RunWatcher {
   bool cash_known_ = false;
   int cash_ = 0;
   Mission mission_;
-  engine::Ref<GameManager> set_up_pending_;  // seen before its first frame
+  // The destructibles of the running scene (enemies, target cars), in scene
+  // order, active or not: found by a walk of the scene that runs again only
+  // when the scene's shape changed (Engine::shape_changes), so that a frame
+  // reads just them.
+  enum class Kind : std::uint8_t { Soldier, Shooter, Car };
+  struct Destructible {
+    engine::Handle component;
+    Kind kind;
+  };
+  std::vector<Destructible> destructibles_;
+  const engine::Engine* destructibles_of_ = nullptr;  // the engine they were found in
+  std::uint64_t destructibles_shape_ = 0;             // its shape_changes() then
+  engine::Ref<GameManager> set_up_pending_;           // seen before its first frame
   std::vector<LevelResult> results_;
   double next_frame_real_ = -1;  // steady-clock seconds the next frame may start (paced)
 };

@@ -140,7 +140,9 @@ class MonkeyRun {
       setup.push_back(Json{{"set_keys", keys}});
       setup.push_back(Json{{"host", host}});
       engine::Random::seed(options_.seed);
-      recorder_.start(std::move(setup), "GamePlay");
+      // A digest every ten seconds: enough to say where a replay parts,
+      // and a small share of the monkey's time.
+      recorder_.start(std::move(setup), "GamePlay", 10);
     } else {
       recorder_.note_step(Json{{"set_keys", keys}});
       recorder_.note_step(Json{{"host", host}});

@@ -15,6 +15,7 @@
 #include "platform/input/virtual_input.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/fade_layer.h"
+#include "platform/ui/widget_driver.h"
 
 namespace app::runner {
 
@@ -89,6 +90,16 @@ void register_printers() {
                 {"component", what["component"]},
                 {"value", c.enabled()},
                 {"live", c.is_live()}};
+  };
+
+  // {"print": {"pressable": "Canvas/Pause"}}: whether a click or touch on the
+  // widget would be taken now, and why not.
+  p["pressable"] = [](ScenarioRunner& r, const Json& what) {
+    const std::string path = path_arg(what, "pressable");
+    const std::string why = engine::WidgetDriver::why_not_pressable(r.engine(), path);
+    Json out{{"pressable", path}, {"value", why.empty()}};
+    if (!why.empty()) out["why"] = why;
+    return out;
   };
 
   // ---- time, log and scene ----
@@ -182,7 +193,7 @@ void register_printers() {
     Json newest = Json::array();
     for (std::size_t i = copies.size() > kNewestCopies ? copies.size() - kNewestCopies : 0;
          i < copies.size(); ++i)
-      newest.push_back(copies[i]->path());
+      newest.push_back(copies[i]->unique_path());
     return Json{{"copies", prefab.name()}, {"value", copies.size()}, {"newest", newest}};
   };
 

@@ -25,6 +25,7 @@
 #include "app/runner/scenario_runner.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefab.h"
+#include "platform/data/registry.h"
 
 namespace app::runner {
 
@@ -97,7 +98,9 @@ T& typed_component_at(engine::Engine& e, const Json& step, const char* key, cons
 // Paths from the scene root for printed references.
 class PrintContext : public engine::SaveContext {
  public:
-  Json object_ref(const engine::GameObject* o) override { return o ? Json(o->path()) : Json(); }
+  Json object_ref(const engine::GameObject* o) override {
+    return o ? Json(o->unique_path()) : Json();
+  }
 };
 
 // Resolves references of a value set from a script by their paths in the
@@ -124,6 +127,14 @@ Json vec_json(const engine::Vec3& v);
 std::vector<const engine::GameObject*> live_objects(const engine::Engine& e);
 // True when the object at `path` is there and not being removed.
 bool exists_at(const engine::Engine& e, const std::string& path);
+
+// A call's argument list as `op` takes it: numbers, texts, truth values and
+// null as they are; for an object or component parameter, a path (or null).
+std::vector<engine::OpValue> args_of(engine::Engine& e, const engine::Operation& op,
+                                     const Json& args);
+// What an operation returned: a number, text, truth value, an object's or a
+// component's object path, or null.
+Json value_json(const engine::OpValue& v);
 
 engine::Prefab prefab_arg(engine::Engine& e, const Json& step, const char* key);
 

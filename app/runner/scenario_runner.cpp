@@ -9,6 +9,7 @@
 
 #include "app/runner/runner_internal.h"
 #include "platform/core/log.h"
+#include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/math/random.h"
 #include "platform/render/window.h"
@@ -97,6 +98,27 @@ void ScenarioRunner::list(std::ostream& out) {
   for (const auto& [name, step] : steps()) step_names.insert(name);
   for (const std::string& name : step_names) line("step", name, runner::step_options());
   for (const auto& [name, printer] : printers()) line("print", name, runner::print_options());
+  // The operations a "call" reaches: static ones by class, then each
+  // component class's own, with their parameters and result.
+  auto ops_json = [](const std::vector<engine::Operation>& ops) {
+    Json list = Json::array();
+    for (const engine::Operation& op : ops) {
+      Json params = Json::array();
+      for (const engine::Param& p : op.params) params.push_back(engine::value_type_name(p.type));
+      list.push_back(Json{{"op", op.name},
+                          {"args", params},
+                          {"returns", op.result == engine::ValueType::None
+                                          ? Json()
+                                          : Json(engine::value_type_name(op.result))}});
+    }
+    return list;
+  };
+  const engine::Registry& registry = engine::Registry::instance();
+  for (const auto& [name, ops] : registry.all_statics())
+    out << Json{{"static", name}, {"ops", ops_json(*ops)}}.dump() << '\n';
+  for (const engine::ComponentClass* cls : registry.all())
+    if (!cls->operations.empty())
+      out << Json{{"component", cls->name}, {"ops", ops_json(cls->operations)}}.dump() << '\n';
 }
 
 ScenarioRunner::ScenarioRunner(RunnerOptions options, std::ostream& out)

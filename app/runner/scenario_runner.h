@@ -21,19 +21,23 @@
 //   {"press": "FireMissile"} {"hold": "FireBullets"} {"release": "FireBullets"}
 //   {"move": "Player", "position": [0, 0, 5]}
 //   {"call": "GameController", "component": "GameManager", "op": "ReducePlayerHealth", "arg": 10}
-//   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}
+//   {"call": "Main Camera", "component": "ShakeObject", "op": "ShakeCamera", "args": [0.5, 1]}
+//   {"call": {"static": "AdvertisingSystem"}, "op": "ADShowReward", "args": ["Reward"]}
+//   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}   ("arg" optional)
 //   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
+//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"], "promo_init": false}}
 //   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
 //   {"remove": "Path"} {"detach": "Path"}
 //   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
 //   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}
-//       (or a "field" / "active" / "exists" condition, with "equals")
+//       (or a "field" / "active" / "exists" / "pressable" condition, with "equals";
+//        "else": "continue" prints how it ended instead of failing)
 //   {"activate": "Path"} {"deactivate": "Path"}
 //   {"place": "Path", "position": [x, y, z], "rotation": [pitch, yaw, roll], "local": false}
 //   {"spawn": "Template", "position": [..], "rotation": [..], "parent": "Path", "name": "Shot1"}
 //   {"load": "Name", "expect_error": true}    prints the error and goes on
-//   {"call": ..., "print": true}              prints the outcome and goes on
-//   {"clear_log": true} {"clear_host": true}
+//   {"call": ..., "print": true}              prints what it returned (or its failure) and goes on
+//   {"clear_log": true} {"clear_host": true} {"clear_audio": true}
 //   {"print": WHAT}
 // WHAT: {"key": "Cash"} | {"saved": "Cash"} |
 //       {"field": "Path", "component": "Type", "name": "field"} |
@@ -41,7 +45,9 @@
 //       {"enabled": "Path", "component": "Type"} | "time" | "audio" | "log" |
 //       "host" (the calls made into the host so far) | {"object": "Path"} |
 //       {"exists": "Path"} | {"count": "Name"} | {"copies": "Template"} |
-//       {"animator": "Path"} | {"particles": "Path"} | "fade" | "app"
+//       {"animator": "Path"} | {"particles": "Path"} | "fade" | "app" |
+//       {"pressable": "Path"} (would a click or touch be taken now)
+// Paths: "Parent/Name#2" is the second child called Name.
 // A step names one kind and only the keys of that kind; numbers are checked
 // as the engine takes them (see the README for the ranges).
 // Output: one JSON object per printed value on standard output. A bad script,

@@ -68,6 +68,61 @@ bool exists_at(const engine::Engine& e, const std::string& path) {
   return o && !o->removal_pending();
 }
 
+std::vector<engine::OpValue> args_of(engine::Engine& e, const engine::Operation& op,
+                                     const Json& args) {
+  if (!args.is_array()) throw ScriptError("\"args\" must be a list");
+  std::vector<engine::OpValue> out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Json& a = args[i];
+    const std::string which = "argument " + std::to_string(i + 1);
+    const engine::Param* p = i < op.params.size() ? &op.params[i] : nullptr;
+    const bool reference =
+        p && (p->type == engine::ValueType::Object || p->type == engine::ValueType::Component);
+    if (a.is_null()) {
+      out.emplace_back();
+    } else if (reference && a.is_string()) {
+      engine::GameObject& o = ScenarioRunner::object_at(e, a.get<std::string>());
+      if (p->type == engine::ValueType::Object) {
+        out.emplace_back(&o);
+        continue;
+      }
+      const engine::ComponentClass* cls =
+          p->component ? engine::Registry::instance().find(*p->component) : nullptr;
+      engine::Component* c = cls ? o.get_component(cls->name) : nullptr;
+      if (!c)
+        throw ScriptError(which + ": object \"" + a.get<std::string>() + "\" has no " +
+                          (cls ? cls->name : std::string("such")) + " component");
+      out.emplace_back(c);
+    } else if (a.is_boolean()) {
+      out.emplace_back(a.get<bool>());
+    } else if (a.is_string()) {
+      out.emplace_back(a.get<std::string>());
+    } else if (a.is_number_integer() && engine::json_integer_in(a, INT32_MIN, INT32_MAX)) {
+      out.emplace_back(a.get<int>());
+    } else if (a.is_number()) {
+      out.emplace_back(finite_float(a, which.c_str()));
+    } else {
+      throw ScriptError(which + " must be a number, a text, true or false, null or a path");
+    }
+  }
+  return out;
+}
+
+Json value_json(const engine::OpValue& v) {
+  struct Visit {
+    Json operator()(std::monostate) const { return nullptr; }
+    Json operator()(int i) const { return i; }
+    Json operator()(float f) const { return f; }
+    Json operator()(bool b) const { return b; }
+    Json operator()(const std::string& s) const { return s; }
+    Json operator()(engine::GameObject* o) const { return o ? Json(o->unique_path()) : Json(); }
+    Json operator()(engine::Component* c) const {
+      return c ? Json(c->game_object().unique_path()) : Json();
+    }
+  };
+  return std::visit(Visit{}, v);
+}
+
 engine::Prefab prefab_arg(engine::Engine& e, const Json& step, const char* key) {
   const std::string name = name_arg(step, key, "a template name");
   try {

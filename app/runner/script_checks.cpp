@@ -26,7 +26,7 @@ const KeyLists& step_options() {
                              {"release", {}},
                              {"press", {}},
                              {"move", {"position"}},
-                             {"call", {"component", "op", "arg", "print"}},
+                             {"call", {"component", "op", "arg", "args", "print"}},
                              {"message", {"op", "arg"}},
                              {"host", {}},
                              {"set", {"component", "name", "value"}},
@@ -34,13 +34,14 @@ const KeyLists& step_options() {
                              {"detach", {}},
                              {"touch", {"finger", "offset"}},
                              {"lift", {}},
-                             {"wait_until", {"timeout", "dt"}},
+                             {"wait_until", {"timeout", "dt", "else"}},
                              {"activate", {}},
                              {"deactivate", {}},
                              {"place", {"position", "rotation", "local"}},
                              {"spawn", {"position", "rotation", "parent", "name"}},
                              {"clear_log", {}},
                              {"clear_host", {}},
+                             {"clear_audio", {}},
                              {"seed", {}},
                              {"screen", {"dpi", "safe"}},
                              {"events", {}},
@@ -73,6 +74,7 @@ const KeyLists& print_options() {
                              {"particles", {}},
                              {"fade", {}},
                              {"app", {}},
+                             {"pressable", {}},
                              {"digest", {}}};
   return k;
 }

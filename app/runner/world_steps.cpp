@@ -3,10 +3,21 @@
 // switching and copying objects.
 
 #include "app/runner/runner_internal.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 
 namespace app::runner {
+
+namespace {
+
+std::string static_class_arg(const Json& target) {
+  if (target.size() != 1 || !target.contains("static") || !target["static"].is_string())
+    throw ScriptError("a static call is {\"static\": \"Class\"}");
+  return target["static"].get<std::string>();
+}
+
+}  // namespace
 
 void register_world_steps() {
   auto& s = steps();
@@ -38,34 +49,74 @@ void register_world_steps() {
       throw ScriptError(std::string("\"position\": ") + e.what());
     }
   };
+  // {"call": "Path", "component": "Type", "op": "Name", "arg": 1} or with
+  // "args": [...] for an operation's whole list; {"call": {"static": "Class"},
+  // "op": ...} for a static one. With "print": true the outcome is printed
+  // (what it returned, or its failure) and the script goes on.
   s["call"] = [](ScenarioRunner& r, const Json& step) {
-    engine::Component& c = component_at(r.engine(), step, "call");
-    const Json& op = ScenarioRunner::need(step, "op");
-    if (!op.is_string()) throw ScriptError("\"op\" must be an operation name");
+    const Json& op_name = ScenarioRunner::need(step, "op");
+    if (!op_name.is_string()) throw ScriptError("\"op\" must be an operation name");
+    const std::string op = op_name.get<std::string>();
     bool print = false;
     if (const auto it = step.find("print"); it != step.end()) {
       if (!it->is_boolean()) throw ScriptError("\"print\" of a call must be true or false");
       print = it->get<bool>();
     }
+    if (step.contains("arg") && step.contains("args"))
+      throw ScriptError("a call takes \"arg\" or \"args\", not both");
+
+    const Json& target = step["call"];
+    engine::Component* c = nullptr;
+    const engine::Operation* found = nullptr;
     std::string error;
-    if (!print) {
-      if (!engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
-        throw ScriptError(error);
-      return;
+    if (target.is_object()) {
+      if (step.contains("component"))
+        throw ScriptError("a static call names its class, not a component");
+      const std::string cls = static_class_arg(target);
+      found = engine::Registry::instance().find_static(cls, op);
+      if (!found) error = cls + " has no static operation \"" + op + "\"";
+    } else {
+      c = &component_at(r.engine(), step, "call");
+      const engine::ComponentClass* cls = c->component_class();
+      found = cls ? cls->find_operation(op) : nullptr;
+      if (!found) error = std::string(c->type_name()) + " has no operation \"" + op + "\"";
     }
-    // Printed: the outcome is the output, and the script goes on. An
-    // operation returns nothing; its failure is a refused call or a thrown
-    // error.
-    Json line{{"call", step["call"]}, {"component", step["component"]}, {"op", op}};
+
+    Json line{{"call", target}, {"op", op}};
+    if (c) line["component"] = step["component"];
+    engine::OpValue returned;
+    bool done = false;
     try {
-      if (engine::Registry::call(c, op.get<std::string>(), arg_of(step), &error))
-        line["done"] = true;
-      else
-        line["error"] = error;
+      if (!found) {
+        // Refused: printed, or the script's error below.
+      } else if (c && !step.contains("args") && found->arg != engine::ArgType::List &&
+                 found->result == engine::ValueType::None) {
+        // One argument or none, as a button or a delayed call passes it.
+        done = engine::Registry::call(*c, op, arg_of(step), &error);
+      } else {
+        Json args = Json::array();
+        if (step.contains("args")) args = step["args"];
+        if (step.contains("arg")) args.push_back(step["arg"]);
+        done = engine::Registry::call_with(*found, c, args_of(r.engine(), *found, args), &returned,
+                                           &error);
+      }
     } catch (const ScriptError&) {
       throw;
     } catch (const std::exception& e) {
+      if (!print) throw;
       line["error"] = e.what();
+      r.emit(line);
+      return;
+    }
+    if (!print) {
+      if (!done) throw ScriptError(error);
+      return;
+    }
+    if (done) {
+      line["done"] = true;
+      line["returned"] = value_json(returned);
+    } else {
+      line["error"] = error;
     }
     r.emit(line);
   };
@@ -158,6 +209,9 @@ void register_world_steps() {
     if (!name.empty()) copy->set_name(name);
   };
   s["clear_log"] = [](ScenarioRunner&, const Json&) { engine::Log::clear_recent(); };
+  s["clear_audio"] = [](ScenarioRunner& r, const Json&) {
+    r.engine().service<engine::Audio>().clear_events();
+  };
 }
 
 }  // namespace app::runner

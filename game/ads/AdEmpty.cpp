@@ -49,6 +49,18 @@ void AdEmpty::describe(engine::ClassBuilder<AdEmpty>& c) {
   c.op("Btn_NoLoop", &AdEmpty::Btn_NoLoop);
   c.op("ShowLoopDialog", &AdEmpty::ShowLoopDialog);
   c.op("Input", &AdEmpty::InputAt);
+
+  // The same requests without the facade (AdEmpty.ADShowBanner_Static(), ...).
+  c.static_op("ADShowKaiPing_Static", &AdEmpty::ADShowKaiPing_Static);
+  c.static_op("ADShowBanner_Static", &AdEmpty::ADShowBanner_Static);
+  c.static_op("ADShowNative_Static", &AdEmpty::ADShowNative_Static);
+  c.static_op("ADShowNative_IntervalTime_Static", &AdEmpty::ADShowNative_IntervalTime_Static);
+  c.static_op("ADShowNative_IntervalNumber_Static", &AdEmpty::ADShowNative_IntervalNumber_Static);
+  c.static_op("ADShowChaPing_Static", &AdEmpty::ADShowChaPing_Static);
+  c.static_op("ADShowQuit_Static", &AdEmpty::ADShowQuit_Static);
+  c.static_op("ADShowMoreExciting_Static", &AdEmpty::ADShowMoreExciting_Static);
+  c.static_op("ADShowMobileType_Static", &AdEmpty::ADShowMobileType_Static);
+  c.static_op("YinSiZhengCe_Static", &AdEmpty::YinSiZhengCe_Static);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/registry.h"
 #include "platform/host/host_bridge.h"
 
 void AdvertisingSystem::CallActivity(const std::string& log_line, const char* method,
@@ -58,3 +59,21 @@ void AdvertisingSystem::ADShowMobileType() {
 void AdvertisingSystem::YinSiZhengCe() {
   CallActivity("YinSiZhengCe", "YinSiZhengCe");
 }
+
+namespace {
+// The family by name, for tools that call a static operation by its name.
+void describe_statics(engine::StaticBuilder& s) {
+  s.op("ADShowKaiPing", &AdvertisingSystem::ADShowKaiPing);
+  s.op("ADShowBanner", &AdvertisingSystem::ADShowBanner);
+  s.op("ADShowReward", &AdvertisingSystem::ADShowReward);
+  s.op("ADShowNative", &AdvertisingSystem::ADShowNative);
+  s.op("ADShowNative_IntervalTime", &AdvertisingSystem::ADShowNative_IntervalTime);
+  s.op("ADShowNative_IntervalNumber", &AdvertisingSystem::ADShowNative_IntervalNumber);
+  s.op("ADShowChaPing", &AdvertisingSystem::ADShowChaPing);
+  s.op("ADShowQuit", &AdvertisingSystem::ADShowQuit);
+  s.op("ADShowMoreExciting", &AdvertisingSystem::ADShowMoreExciting);
+  s.op("ADShowMobileType", &AdvertisingSystem::ADShowMobileType);
+  s.op("YinSiZhengCe", &AdvertisingSystem::YinSiZhengCe);
+}
+}  // namespace
+ENGINE_REGISTER_STATICS("AdvertisingSystem", describe_statics);

@@ -39,6 +39,12 @@ class CAWrapper : public engine::Component {
 
   static void describe(engine::ClassBuilder<CAWrapper>& c) {
     c.op("callBackButtonHandler", &CAWrapper::callBackButtonHandler);
+    c.static_op("init", &CAWrapper::init);
+    c.static_op("showInterstitial", &CAWrapper::showInterstitial);
+    c.static_op("hasInterstitialForScene", &CAWrapper::hasInterstitialForScene);
+    c.static_op("loadInterstitialForScene", &CAWrapper::loadInterstitialForScene);
+    c.static_op("sendStatsOnPause", &CAWrapper::sendStatsOnPause);
+    c.static_op("initialize", &CAWrapper::initialize);
   }
 
  private:

@@ -8,6 +8,7 @@ ENGINE_REGISTER_COMPONENT(ShakeObject);
 void ShakeObject::describe(engine::ClassBuilder<ShakeObject>& c) {
   c.field("shakeTimer", &ShakeObject::shakeTimer);
   c.field("shakeAmount", &ShakeObject::shakeAmount);
+  c.op("ShakeCamera", &ShakeObject::ShakeCamera);
 }
 
 void ShakeObject::ShakeCamera(float shakePower, float shakeDuration) {

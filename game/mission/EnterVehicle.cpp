@@ -1,9 +1,11 @@
 #include "game/mission/EnterVehicle.h"
 
 #include "game/mission/GameManager.h"
+#include "game/player/ThirdPersonUserControl.h"
 #include "game/ui/UIManager1.h"
-#include "platform/core/game_object.h"
+#include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 ENGINE_REGISTER_COMPONENT(EnterVehicle);
 
@@ -27,10 +29,31 @@ void complete_if_named(GameManager& gm, const char* expected, engine::GameObject
 
 }  // namespace
 
+void EnterVehicle::describe(engine::ClassBuilder<EnterVehicle>& c) {
+  c.state("vehicleLeft", &EnterVehicle::vehicleLeft);
+}
+
+void EnterVehicle::LeftVehicle(engine::GameObject& vehicle) {
+  vehicleLeft = vehicle;
+}
+
+void EnterVehicle::on_fixed_update() {
+  engine::GameObject* left = vehicleLeft.get();
+  if (!left) return;
+  // His stick comes back a moment after the exit; until then he has not
+  // walked anywhere, whatever he falls through.
+  const auto* control = game_object().get_component<ThirdPersonUserControl>();
+  if (control && !(control->is_live() && control->takeHorizontalInput)) return;
+  if (engine().service<engine::PhysicsWorld>().touching(game_object(), *left)) return;
+  vehicleLeft.reset();
+}
+
 void EnterVehicle::on_trigger_enter(engine::Collider& other) {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   const engine::GameObject& vehicle = other.game_object();
+  if (engine::GameObject* left = vehicleLeft.get())
+    if (&vehicle == left || vehicle.is_child_of(*left)) return;
   if (vehicle.compare_tag("Car")) {
     activate_control(*gm, 1);
     complete_if_named(*gm, "EnterCar", gm->player_car.get());

@@ -1,5 +1,7 @@
 #include "game/player/BulletScript.h"
 
+#include <algorithm>
+
 #include "game/enemies/EnemyFireGrounded.h"
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/game_object.h"
@@ -17,6 +19,10 @@ void BulletScript::describe(engine::ClassBuilder<BulletScript>& c) {
 void BulletScript::on_start() {
   part = game_object().get_component<engine::ParticleSystem>();
   collisionEvents.clear();
+  // Room for every particle of the system hitting one object in a step, so
+  // that steady fire never grows the list.
+  if (engine::ParticleSystem* system = part.get())
+    collisionEvents.reserve(static_cast<std::size_t>(std::max(system->main().max_particles, 0)));
 }
 
 void BulletScript::on_particle_hit(const engine::ParticleHit& hit) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/camera/CameraSmoothFollow.h"
 #include "game/camera/ShakeObject.h"
 #include "game/mission/WeaponStats.h"
 #include "game/player/ThirdPersonCharacter.h"
@@ -63,14 +62,6 @@ void set_active(const engine::Ref<GameObject>& o, bool active) {
 template <class C>
 void set_active(const engine::Ref<C>& c, bool active) {
   if (C* component = c.get()) component->game_object().set_active(active);
-}
-
-// Normal mode hands the main camera back to its follow camera: the game's
-// damped CameraSmoothFollow, or on a camera rigged with only the ready-made
-// SmoothFollow, that one.
-engine::Component* follow_camera_of(GameObject& camera) {
-  if (auto* c = camera.get_component<CameraSmoothFollow>()) return c;
-  return camera.get_component<engine::SmoothFollow>();
 }
 
 // Puts the virtual button that an on-screen button feeds into its released
@@ -194,6 +185,12 @@ void PlayerController::play_shot() {
   if (engine::AudioSource* audio = myAudio.get()) audio->play_one_shot(gun_fire_audio);
 }
 
+// Every shot kicks the arms back: the figure's recoil layer plays on this
+// trigger, over the held gun's aiming pose.
+void PlayerController::kick() {
+  if (engine::Animator* animator = anime.get()) animator->set_trigger("Recoil");
+}
+
 void PlayerController::fire(const engine::Prefab& shot) {
   GameObject* muzzle = new_spawnPoint.get();
   if (!shot || !muzzle) return;
@@ -210,6 +207,7 @@ void PlayerController::on_update() {
     nextFireTimeSound = static_cast<float>(now);
     shake(kSoundShakePower, kSoundShakeTime);
     play_shot();
+    kick();
     nextFireTimeSound += fireRateSound;
   }
 
@@ -217,6 +215,7 @@ void PlayerController::on_update() {
     nextFireTime = static_cast<float>(now);
     shake(kMissileShakePower, kMissileShakeTime);
     play_shot();
+    kick();
     fire(missile);
     nextFireTime += missileRate;
   }
@@ -337,7 +336,10 @@ void PlayerController::DisableAllControlles() {
 void PlayerController::switch_cameras(bool aiming) {
   GameObject* cam = mainCam.get();
   if (!cam) return;
-  if (engine::Component* follow = follow_camera_of(*cam)) follow->set_enabled(!aiming);
+  // Aiming trades the ready-made smooth follow for the mouse look and back.
+  // The game's own damped CameraSmoothFollow is the scene's to switch (and
+  // the robot's): a camera that carries both keeps that one as it was.
+  if (auto* follow = cam->get_component<engine::SmoothFollow>()) follow->set_enabled(!aiming);
   if (auto* look = cam->get_component<engine::MouseLook>()) look->set_enabled(aiming);
 }
 

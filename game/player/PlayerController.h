@@ -3,13 +3,14 @@
 // turns into (each with its own scene values).
 //
 // Two modes, switched only by GroundShootingMode. In normal mode the main
-// camera's follow camera trails the body, the weapons are put away and the
-// weapon wheel's opener (`Select_Gun`) is shown. In shooting mode the mouse-
-// look camera sits over the shoulder (`camTargetObject[1]`), the body faces
+// camera's ready-made SmoothFollow trails the body, the weapons are put away
+// and the weapon wheel's opener (`Select_Gun`) is shown. In shooting mode the
+// MouseLook camera sits over the shoulder (`camTargetObject[1]`), the body faces
 // the camera's yaw, the upper body is posed for the active weapon after the
 // animation, the crosshair sits on what the camera's centre ray hits (layers
 // 0 and 9), and the fire button (or, with stored "CurrentGun" 1, the missile
-// button) is shown; walking goes on at 0.75 of the speed.
+// button) is shown; walking goes on at 0.75 of the speed. A CameraSmoothFollow
+// on the same camera is left as the scene (or the robot) set it.
 //
 // Firing reads the virtual buttons "FireBullets" (held) and "FireMissile"
 // (pressed), whatever the mode. Three gates run on the scaled game clock:
@@ -150,6 +151,7 @@ class PlayerController : public engine::Component {
   int active_weapon() const;
   void set_weapon_bool(bool aim, bool value);
   void shake(float power, float duration);
+  void kick();
   void play_shot();
   void fire(const engine::Prefab& shot);
   void switch_cameras(bool aiming);

@@ -6,6 +6,7 @@
 
 #include "game/mission/GameManager.h"
 #include "game/ui/CrosshairTint.h"
+#include "game/ui/UIManager1.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -72,7 +73,12 @@ void show(const engine::Ref<GameObject>& o, bool on) {
 void HudObjective::on_late_update() {
   GameManager* gm = GameManager::instance.get();
   GameObject* objective = nullptr;
-  if (gm && !gm->gameOver && gm->current_Objective >= 0 &&
+  // Nothing is left to go to once the level is ending or an end panel shows.
+  bool ended = gm && gm->gameOver;
+  if (const UIManager1* ui = gm ? gm->UIRef.get() : nullptr)
+    for (const GameObject* panel : {ui->gameWinDailog.get(), ui->gameLoseDailog.get()})
+      if (panel && panel->active_in_hierarchy()) ended = true;
+  if (gm && !ended && gm->current_Objective >= 0 &&
       gm->current_Objective < static_cast<int>(gm->objectives.size()))
     objective = gm->objectives[static_cast<std::size_t>(gm->current_Objective)].get();
   const GameObject* body =

@@ -4,6 +4,7 @@
 
 #include "game/ads/AdEmpty.h"
 #include "game/menus/SceneLoading.h"
+#include "game/mission/EnterVehicle.h"
 #include "game/mission/GameManager.h"
 #include "game/mission/LevelStats.h"
 #include "game/mission/Timer.h"
@@ -637,6 +638,9 @@ void UIManager1::ExitVehicle() {
   if (soldier) {
     if (GameObject* exit_point = left->child(1))
       soldier->transform().set_position(exit_point->transform().position());
+    // Put down beside it (or dropped from it in flight), he stays out until
+    // he walks into it again.
+    if (auto* entry = soldier->get_component<EnterVehicle>()) entry->LeftVehicle(*left);
   }
   gm->active_Player = gm->player;
   if (soldier) soldier->set_active(true);

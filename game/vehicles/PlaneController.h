@@ -96,6 +96,12 @@ class PlaneController : public engine::Component {
   // which it shares with him. Does nothing before the robot exists.
   void SetRobotControlled(bool controlled);
 
+  // The pilot's controls now, for the model's moving parts: the stick's
+  // last sideways and vertical values (-1..1) and the throttle (0..1).
+  float stick_horizontal() const { return h; }
+  float stick_vertical() const { return v; }
+  float throttle() const { return forwardInput; }
+
   static void describe(engine::ClassBuilder<PlaneController>& c);
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
-// Animator: runs a small state model (animator_controller.h) on its object in
-// place of animation clips, and gives the body its root motion.
+// Animator: runs a state model (animator_controller.h) on its object, poses
+// the object's parts with the clips its states play, and gives the body its
+// root motion.
 //
 // Parameters are set and read by name from code; transitions read them. A
 // trigger stays set until a transition that tests it is taken, or until
@@ -26,13 +27,20 @@
 //  4. when applyRootMotion is on and no component of the object overrides
 //     on_root_motion, moves the transform by that motion itself;
 //  5. calls on_root_motion() on every live component of its object that
-//     overrides it, with delta_position() and delta_rotation() readable.
+//     overrides it, with delta_position() and delta_rotation() readable;
+//  6. runs steps 1 and 2 for each further layer, and poses the parts the
+//     clips name: the base layer's pose, then each layer's over it by its
+//     weight (cross-fades mixing the state left into the new one).
+// Parts are found by their paths below the animator's object the first time
+// it evaluates; their local pose then is their rest pose, taken by any part
+// the current states do not pose. A path that names no object is reported
+// once and skipped.
 // A disabled animator (or one on an inactive object) does none of this; its
 // parameters and state are kept for when it is enabled again.
 //
 // Layer weights are kept by index (layer 0, the base layer, always weighs 1;
-// layer 1 is the upper-body layer). They do not change the state model; the
-// renderer reads them with the pose.
+// layer 1 is the upper-body layer). They weigh the layer's pose over the
+// layers below; they do not change the state model.
 
 #include <string>
 #include <string_view>
@@ -104,7 +112,12 @@ class Animator : public Component {
   float normalized_time() const;
   // Time spent in the current state in cycles (grows past 1 for a looping
   // state; stops at 1 for another).
-  float state_cycles() const { return cycles_; }
+  float state_cycles() const { return layers_.empty() ? 0 : layers_[0].cycles; }
+  // Seconds per cycle of the current state now (a blend's mix of its clips'
+  // lengths when the state takes its length from its motion).
+  float state_length() const;
+  // The current state of a layer (empty for none or an unknown layer).
+  std::string_view layer_state(int layer) const;
   // Jumps to a state at once (false for an unknown name).
   bool play(std::string_view state);
 
@@ -133,15 +146,49 @@ class Animator : public Component {
     float damp_velocity = 0;
   };
 
+  // One layer's run: its current state, and the state a cross-fade leaves.
+  struct LayerRun {
+    int state = -1;
+    float cycles = 0;
+    int from_state = -1;  // -1: no cross-fade
+    float from_cycles = 0;
+    float fade = 1;                  // 0..1 of the way into `state`
+    float fade_duration = 0;         // seconds
+    std::vector<char> event_warned;  // per event of the current state
+  };
+  struct Part {
+    Ref<GameObject> object;
+    Vec3 rest_position{0};
+    Quat rest_rotation{1, 0, 0, 0};
+  };
+  struct PartPose {
+    Quat rotation{1, 0, 0, 0};
+    Vec3 position{0};
+    bool covered = false;
+  };
+  struct PoseSum {
+    Vec4 rotation{0};
+    Vec3 position{0};
+    float rotation_weight = 0, position_weight = 0;
+  };
+
   void ensure_ready() const;
   Param* find(std::string_view name);
   const Param* find(std::string_view name) const;
   Param* find_or_add(std::string_view name, AnimatorParameterType type, const char* setter);
-  void enter_state(int state);
-  bool conditions_hold(const AnimatorTransition& t) const;
-  void take_transitions();
-  void advance(float cycles);
-  void fire_event(const AnimationEvent& e, std::size_t event_index);
+  void enter_state(int layer, int state, float fade_duration = 0);
+  float layer_normalized_time(int layer) const;
+  float length_of(int layer, int state) const;
+  float motion_length(const AnimatorMotion& m) const;
+  bool conditions_hold(int layer, const AnimatorTransition& t) const;
+  void take_transitions(int layer);
+  void advance(int layer, float seconds);
+  void fire_event(const AnimationEvent& e, std::size_t event_index, LayerRun& run);
+  void bind_parts();
+  void add_motion(const AnimatorMotion& m, float point, bool loop, float weight);
+  void pose_state(int layer, int state, float cycles, const std::vector<PartPose>& below,
+                  std::vector<PartPose>& out);
+  void pose_parts();
 
   AnimatorController controller_;
   std::vector<float> layer_weights_{1.0f, 0.0f};
@@ -150,11 +197,15 @@ class Animator : public Component {
 
   mutable bool ready_ = false;
   mutable std::vector<Param> params_;
-  mutable int state_ = -1;
-  float cycles_ = 0;
+  mutable std::vector<LayerRun> layers_;
   Vec3 delta_position_{0};
   Quat delta_rotation_{1, 0, 0, 0};
-  std::vector<char> event_warned_;  // per event of the current state
+  // Posing: bound on the first evaluation; the rest are scratch kept for
+  // their capacity.
+  bool parts_bound_ = false;
+  std::vector<Part> parts_;
+  std::vector<PartPose> pose_, pose_a_, pose_b_;
+  std::vector<PoseSum> sums_;
 
   friend class AnimationSystem;
 };

@@ -284,6 +284,7 @@ void Engine::enabled_pass(GameObject& o) {
 }
 
 void Engine::register_object(std::unique_ptr<GameObject> object) {
+  ++shape_changes_;
   object->store_index_ = objects_.size();
   objects_.push_back(std::move(object));
 }
@@ -336,6 +337,7 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 }
 
 void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
+  ++shape_changes_;
   std::vector<GameObject*> local;
   std::vector<GameObject*>& all = adopt_depth_++ == 0 ? adopt_scratch_ : local;
   all.clear();
@@ -467,14 +469,14 @@ void Engine::flush_removals() {
 
 namespace {
 GameObject* find_named(GameObject& o, std::string_view name) {
-  if (!o.active_in_hierarchy()) return nullptr;
+  if (!o.active_in_hierarchy() || o.removal_pending()) return nullptr;
   if (o.name() == name) return &o;
   for (GameObject* c : o.children())
     if (GameObject* f = find_named(*c, name)) return f;
   return nullptr;
 }
 void find_tagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
-  if (!o.active_in_hierarchy()) return;
+  if (!o.active_in_hierarchy() || o.removal_pending()) return;
   if (o.tag() == tag) out.push_back(&o);
   for (GameObject* c : o.children()) find_tagged(*c, tag, out);
 }
@@ -656,8 +658,10 @@ bool Engine::send_message(std::string_view object, std::string_view op, const Ar
   for (std::size_t i = 0; i < target->components_.size(); ++i) {
     Component& c = *target->components_[i];
     const ComponentClass* cls = c.component_class();
-    if (!cls || !cls->find_operation(op)) continue;
-    if (Registry::call(c, op, arg, &error)) {
+    const Operation* found = cls ? cls->find_operation(op) : nullptr;
+    if (!found) continue;
+    const bool no_text = arg_type_of(arg) == ArgType::None && found->arg == ArgType::String;
+    if (Registry::call(c, op, no_text ? Arg(std::string()) : arg, &error)) {
       handled = true;
     } else {
       Log::error("message to \"" + std::string(object) + "\": " + error);

@@ -131,7 +131,8 @@ class Engine {
 
   // Sends a message: runs operation `op` on every component of the first
   // active object named `object` that has it. Returns false (and logs) when
-  // there is no such object or operation.
+  // there is no such object or operation. A message carries a text or
+  // nothing: without one, an operation that takes a text gets "".
   bool send_message(std::string_view object, std::string_view op, const Arg& arg = {});
 
   // The persistent settings store (stored progress), opened on first use.
@@ -150,6 +151,11 @@ class Engine {
 
   // Everything live now; used by the loader and tests.
   std::size_t object_count() const { return objects_.size(); }
+  // Counts changes to the scene's shape: objects made or placed (copies and
+  // loaded scenes included), components added, parents changed. A tool that
+  // keeps a list drawn from the scene walks it again only when this moved.
+  // Removals do not count: what is removed reads as empty through its handles.
+  std::uint64_t shape_changes() const { return shape_changes_; }
   SceneLoader& loader_for_templates() { return *loader_; }
 
  private:
@@ -194,6 +200,7 @@ class Engine {
   Clock clock_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::uint64_t shape_changes_ = 0;
   // Root objects in scene order. A removed root leaves a null gap (each
   // GameObject knows its place), so that removing many roots, as an unload
   // does, stays linear; the gaps are closed when they make up half the list

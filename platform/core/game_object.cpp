@@ -53,6 +53,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     engine_.remove_root(*this);
   }
   parent_ = parent;
+  ++engine_.shape_changes_;
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (in_world_) {
@@ -65,17 +66,64 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (in_world_) update_hierarchy_activation(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
+std::size_t GameObject::child_count() const {
+  std::size_t n = 0;
+  for (const GameObject* c : children_) n += c->removal_pending_ ? 0 : 1;
+  return n;
+}
+
+GameObject* GameObject::child(std::size_t index) const {
+  for (GameObject* c : children_) {
+    if (c->removal_pending_) continue;
+    if (index-- == 0) return c;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// A path's name: the name itself, and which of the objects of that name
+// (1 the first; 0 when the name carries no "#n").
+struct PathName {
+  std::string_view name;
+  std::size_t nth = 0;
+};
+
+PathName split_path_name(std::string_view segment) {
+  const auto hash = segment.rfind('#');
+  if (hash == std::string_view::npos || hash + 1 == segment.size()) return {segment};
+  std::size_t n = 0;
+  for (std::size_t i = hash + 1; i < segment.size(); ++i) {
+    const char d = segment[i];
+    if (d < '0' || d > '9' || n > 100000000) return {segment};
+    n = n * 10 + static_cast<std::size_t>(d - '0');
+  }
+  if (n == 0) return {segment};
+  return {segment.substr(0, hash), n};
+}
+
+// The object `segment` names among `list`: the whole name first, then the
+// n-th of the name before "#n". Objects whose removal is due are gone for
+// look-ups already, as they are for child counts.
+template <class List>
+GameObject* pick(const List& list, std::string_view segment) {
+  for (GameObject* o : list)
+    if (o && !o->removal_pending() && o->name() == segment) return o;
+  const PathName p = split_path_name(segment);
+  if (p.nth == 0) return nullptr;
+  std::size_t seen = 0;
+  for (GameObject* o : list)
+    if (o && !o->removal_pending() && o->name() == p.name && ++seen == p.nth) return o;
+  return nullptr;
+}
+
+}  // namespace
+
 GameObject* GameObject::find(std::string_view path) const {
   const GameObject* current = this;
   while (!path.empty()) {
     const auto slash = path.find('/');
-    const std::string_view head = path.substr(0, slash);
-    const GameObject* next = nullptr;
-    for (const GameObject* c : current->children_)
-      if (c->name_ == head) {
-        next = c;
-        break;
-      }
+    const GameObject* next = pick(current->children_, path.substr(0, slash));
     if (!next) return nullptr;
     current = next;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
@@ -86,17 +134,44 @@ GameObject* GameObject::find(std::string_view path) const {
 GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path) {
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
+  const std::string_view rest =
+      slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  bool named = false;  // some root carries the whole first name
   for (GameObject* r : roots) {
-    if (!r || r->name() != head) continue;  // null: a root removed during an unload
+    // Null: a root removed during an unload.
+    if (!r || r->name() != head || r->removal_pending()) continue;
+    named = true;
     if (slash == std::string_view::npos) return r;
-    if (GameObject* o = r->find(path.substr(slash + 1))) return o;
+    if (GameObject* o = r->find(rest)) return o;
   }
-  return nullptr;
+  if (named) return nullptr;
+  const PathName p = split_path_name(head);
+  if (p.nth == 0) return nullptr;
+  GameObject* root = pick(roots, head);
+  if (!root || slash == std::string_view::npos) return root;
+  return root->find(rest);
 }
 
 std::string GameObject::path() const {
   std::string p = name_;
   for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+std::string GameObject::unique_path() const {
+  std::string p;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    const std::vector<GameObject*>& siblings = o->parent_ ? o->parent_->children_ : engine_.roots();
+    std::size_t nth = 0, same = 0;
+    for (const GameObject* s : siblings) {
+      if (!s || s->name_ != o->name_ || (s->removal_pending_ && s != o)) continue;
+      ++same;
+      if (s == o) nth = same;
+    }
+    std::string segment = o->name_;
+    if (nth > 1) segment += "#" + std::to_string(nth);
+    p = p.empty() ? segment : segment + "/" + p;
+  }
   return p;
 }
 
@@ -123,6 +198,7 @@ Component* GameObject::attach_component(std::unique_ptr<Component> component,
   // Only the runners of the component's own class call it directly.
   c->virtual_runs_ = !cls || cls->type != typeid(*c);
   components_.push_back(std::move(component));
+  ++engine_.shape_changes_;
   if (in_world_ && active_in_hierarchy_) {
     c->created_ = true;
     c->on_created();

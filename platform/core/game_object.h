@@ -40,20 +40,32 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   // Hierarchy. Children keep the order they were added in.
+  //
+  // An object whose removal has been asked for (removal_pending) is gone for
+  // counts and look-ups from that moment on, though it stays attached until
+  // the frame's removals are flushed: child_count and child skip it, and so
+  // do find, the engine's find, find_by_path and find_with_tag. So a check
+  // that runs after a removal fell due, in the same frame, sees it gone.
   GameObject* parent() const { return parent_; }
-  std::size_t child_count() const { return children_.size(); }
-  GameObject* child(std::size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
-  }
+  std::size_t child_count() const;
+  GameObject* child(std::size_t index) const;
+  // Every child still attached, those whose removal is pending too.
   const std::vector<GameObject*>& children() const { return children_; }
   // Reparents this object (null: to the scene root). With keep_world the
   // world position and rotation stay as they were.
   void set_parent(GameObject* parent, bool keep_world = true);
   void detach_from_parent() { set_parent(nullptr); }
   // Child by a relative path of names separated by '/', e.g. "Panel/Button".
+  // A name may end in "#n" for the n-th child of that name, counted from 1
+  // in child order ("Convoy/TargetCar#2": the second of two copies that share
+  // their template's name); plain, it is the first. A child whose own name
+  // is the whole "Name#n" is taken before counting.
   GameObject* find(std::string_view path) const;
   // Path from the scene root, e.g. "Canvas/Panel/Button".
   std::string path() const;
+  // The path that finds this object again: as path(), with "#n" on each name
+  // that an earlier sibling (or root) also has.
+  std::string unique_path() const;
   bool is_child_of(const GameObject& ancestor) const;
 
   // Components.
@@ -131,7 +143,8 @@ class GameObject : public Object {
 const ComponentClass* find_class_of_type(const std::type_info& type);
 
 // The object at `path` ("Canvas/Panel/Button") among `roots` and below them;
-// several roots may share a first name, and each is tried in order.
+// several roots may share a first name, and each is tried in order, unless
+// the first name picks one of them by "#n" (see GameObject::find).
 GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path);
 
 template <class T>

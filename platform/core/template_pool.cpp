@@ -25,9 +25,11 @@ bool same_shape(const GameObject& o, const Json& def) {
   }
   const auto kids = def.find("children");
   const Json& kdefs = kids != def.end() ? *kids : kEmpty;
-  if (o.child_count() != kdefs.size()) return false;
+  // The whole tree, which is on its way out (every part's removal pending).
+  const std::vector<GameObject*>& kids_now = o.children();
+  if (kids_now.size() != kdefs.size()) return false;
   for (std::size_t i = 0; i < kdefs.size(); ++i)
-    if (!same_shape(*o.child(i), kdefs[i])) return false;
+    if (!same_shape(*kids_now[i], kdefs[i])) return false;
   return true;
 }
 
@@ -112,6 +114,10 @@ void TemplatePool::park(std::unique_ptr<GameObject> root) {
   for (GameObject* o : walk_) reset_object(*o);
   auto& pool = pools_[root->template_definition_];
   pool.push_back(std::move(root));
+}
+
+void TemplatePool::reserve(const Json& definition) {
+  pools_[&definition].reserve(kMaxPerTemplate);
 }
 
 void TemplatePool::apply_object(GameObject& o, const Json& def, Context& ctx) {

@@ -53,6 +53,9 @@ class TemplatePool {
   // Takes a removed copy whose tree fits; its root owns the rest of the tree
   // (GameObject::pooled_parts_).
   void park(std::unique_ptr<GameObject> root);
+  // Makes room for as many parked copies of `definition` as a pool keeps, so
+  // that parking never allocates in a frame: done when the template is read.
+  void reserve(const Json& definition);
   // A recycled copy of `definition` with the template's values applied, or
   // null when the pool is empty (or the values could not be applied).
   std::unique_ptr<GameObject> take(const Json& definition);

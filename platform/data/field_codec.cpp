@@ -78,6 +78,7 @@ Json write_arg(const Arg& a) {
     case ArgType::String:
       return std::get<std::string>(a);
     case ArgType::None:
+    case ArgType::List:  // never the type of a value
       break;
   }
   return nullptr;

@@ -242,6 +242,7 @@ std::shared_ptr<const Json> SceneLoader::template_definition(const std::string& 
   }
   templates_in_check_.erase(name);
   templates_[name] = def;
+  engine_.template_pool().reserve(*def);
   return def;
 }
 

@@ -56,15 +56,54 @@ Json state_snapshot(Engine& engine) {
       {"objects", std::move(objects)},           {"store", std::move(store)}};
 }
 
-std::string state_digest(Engine& engine) {
-  const std::string text = state_snapshot(engine).dump();
+namespace {
+
+// 64-bit FNV-1a, fed piece by piece as the walk goes, so that no whole
+// snapshot is built for a digest.
+struct Hasher {
   std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char ch : text) {
-    h ^= ch;
+  void add(std::string_view text) {
+    for (unsigned char ch : text) {
+      h ^= ch;
+      h *= 0x100000001b3ull;
+    }
+    h ^= 0xff;  // a separator no text holds, so pieces cannot run together
     h *= 0x100000001b3ull;
   }
+  void add_json(const Json& value) { add(value.dump()); }
+};
+
+void hash_object(const GameObject& o, PathContext& ctx, Hasher& hash) {
+  if (o.removal_pending()) return;
+  const Transform& t = o.transform();
+  const Quat r = t.local_rotation();
+  hash.add(o.path());
+  hash.add_json(Json::array({o.active_self(), vec(t.local_position()),
+                             Json::array({r.x, r.y, r.z, r.w}), vec(t.local_scale())}));
+  for (const auto& c : o.components()) {
+    hash.add(c->type_name());
+    hash.add(c->enabled() ? "1" : "0");
+    if (const ComponentClass* cls = c->component_class())
+      for (const Field& f : cls->fields) hash.add_json(f.write(*c, ctx));
+  }
+  for (const GameObject* child : o.children()) hash_object(*child, ctx, hash);
+}
+
+}  // namespace
+
+std::string state_digest(Engine& engine) {
+  PathContext ctx;
+  Hasher hash;
+  hash.add(engine.active_scene_name());
+  hash.add_json(Json::array(
+      {engine.clock().time(), engine.clock().real_time(), engine.clock().time_scale()}));
+  for (const GameObject* root : engine.roots()) hash_object(*root, ctx, hash);
+  for (const auto& [key, value] : engine.settings().values()) {
+    hash.add(key);
+    hash.add(std::to_string(value));
+  }
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash.h));
   return hex;
 }
 

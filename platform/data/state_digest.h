@@ -18,7 +18,8 @@ class Engine;
 
 // The state itself, as one JSON value (for telling what differs).
 Json state_snapshot(Engine& engine);
-// 64-bit FNV-1a of the snapshot's text, as 16 hex digits.
+// A 64-bit hash (FNV-1a) of the same values, as 16 hex digits, made as the
+// walk goes without building the snapshot.
 std::string state_digest(Engine& engine);
 
 }  // namespace engine

@@ -7,8 +7,20 @@
 //
 // What it answers is configurable: "Reward" (the video was watched), a
 // failure text, or no answer at all (the game then waits, as it would for a
-// host that never reports back). It has no cross-promotion plug-in: static
-// calls fail as they would for a missing class.
+// host that never reports back).
+//
+// It also carries the cross-promotion plug-in (class kPromoClass): a static
+// "instance" gives its one object, whose "init" (key, device, activity,
+// object name) answers true (or what set_promo_init_answer says),
+// "loadInterstitialForScene" (int) readies an interstitial for that scene,
+// "showInterstitial" (int) shows a readied one (true) and, after the answer
+// delay, sends "callBackButtonHandler" with "closed" to the object named at
+// init, or answers false when none is ready; "sendStatsOnPause" (string)
+// takes the statistics. Every other class is missing.
+//
+// Its faults can be set, so that the game's handling of a host that fails can
+// be played: absent (every call fails, as off the phone), a named method
+// missing, or a named method throwing inside the host.
 
 #include <optional>
 #include <string>
@@ -27,6 +39,9 @@ class DesktopHost : public Host {
   static constexpr const char* kRewardMessage = "ReceiveRewardFromAndroid";
   static constexpr const char* kRewardText = "Reward";
   static constexpr const char* kFailText = "fail";
+  static constexpr const char* kPromoClass = "mission.promo.CrossPromotion";
+  static constexpr const char* kPromoMessage = "callBackButtonHandler";
+  static constexpr const char* kPromoClosedText = "closed";
 
   DesktopHost() = default;
 
@@ -38,6 +53,15 @@ class DesktopHost : public Host {
   // Seconds of real time from a request to its answer (0.5 by default).
   void set_answer_delay(double seconds) { delay_ = seconds; }
   void set_message_target(std::string object) { target_ = std::move(object); }
+
+  // Faults: with absent every operation throws; a missing method (of the
+  // activity or the plug-in, "instance" included) is not found; a throwing
+  // one fails inside the host. Each set replaces the list before it.
+  void set_absent(bool absent) { absent_ = absent; }
+  void set_missing(std::vector<std::string> methods) { missing_ = std::move(methods); }
+  void set_throwing(std::vector<std::string> methods) { throwing_ = std::move(methods); }
+  // What the plug-in's "init" answers (true by default).
+  void set_promo_init_answer(bool ok) { promo_init_answer_ = ok; }
 
   // Answers still to come.
   std::size_t pending_answers() const { return pending_.size(); }
@@ -56,6 +80,18 @@ class DesktopHost : public Host {
     double due;
     HostMessage message;
   };
+  // Throws HostError for a fault set on `method`; `what` names it.
+  void check_faults(std::string_view method, const std::string& what) const;
+  HostValue call_promo(std::string_view method, const std::vector<HostValue>& args,
+                       HostType returns);
+
+  bool absent_ = false;
+  std::vector<std::string> missing_;
+  std::vector<std::string> throwing_;
+  bool promo_init_answer_ = true;
+  HostRef promo_;                 // the plug-in's one object, made at the first "instance"
+  std::string promo_target_;      // the object named at "init"
+  std::vector<int> promo_ready_;  // scenes with an interstitial readied
   std::optional<std::string> channel_;
   Answer answer_ = Answer::Reward;
   double delay_ = 0.5;

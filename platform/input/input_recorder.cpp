@@ -9,14 +9,15 @@
 
 namespace engine {
 
-void InputRecorder::start(Json setup, std::string scene) {
+void InputRecorder::start(Json setup, std::string scene, double digest_every) {
   recording_ = true;
   scene_ = std::move(scene);
   steps_ = setup.is_array() ? std::move(setup) : Json::array();
   pending_.clear();
   run_frames_ = 0;
   frames_ = 0;
-  next_digest_ = 1;
+  digest_every_ = digest_every > 0 ? digest_every : 1;
+  next_digest_ = digest_every_;
 }
 
 void InputRecorder::note(const InputEvent& event) {
@@ -61,9 +62,9 @@ void InputRecorder::input(Engine& engine) {
 void InputRecorder::render(Engine& engine) {
   if (!recording_ || engine.clock().real_time() + 1e-9 < next_digest_) return;
   flush_run();
-  const double at = std::floor(engine.clock().real_time());
+  const double at = std::floor(engine.clock().real_time() / digest_every_) * digest_every_;
   steps_.push_back(Json{{"digest", state_digest(engine)}, {"at", at}});
-  next_digest_ = at + 1;
+  next_digest_ = at + digest_every_;
 }
 
 Json InputRecorder::script(Engine& engine) {

@@ -38,7 +38,8 @@ class InputRecorder : public Subsystem {
 
   // Starts recording: `setup` are the steps that come before the scene
   // starts, `scene` the scene that starts.
-  void start(Json setup, std::string scene);
+  // `digest_every` is the real time between digests, in seconds.
+  void start(Json setup, std::string scene, double digest_every = 1);
   bool recording() const { return recording_; }
 
   void note(const InputEvent& event);
@@ -67,6 +68,7 @@ class InputRecorder : public Subsystem {
   float run_dt_ = 0;                 // the run of equal frames being counted
   std::int64_t run_frames_ = 0;
   std::uint64_t frames_ = 0;
+  double digest_every_ = 1;
   double next_digest_ = 1;  // real time of the next digest
 };
 

@@ -28,7 +28,28 @@ constexpr Vec3 kGravity{0, -9.81f, 0};
 
 void ParticleSystem::on_enabled() {
   engine().service<ParticleSimulation>().mark_dirty();
+  reserve_buffers();
   if (main_.play_on_awake) play();
+}
+
+namespace {
+// Hit groups made ready with room for a full system's events: as many
+// objects as a burst usually strikes in one step.
+constexpr std::size_t kReadyHitGroups = 4;
+}  // namespace
+
+void ParticleSystem::reserve_buffers() {
+  const auto most = static_cast<std::size_t>(std::max(main_.max_particles, 0));
+  particles_.reserve(most);
+  report_.events.reserve(most);
+  if (hits_.size() < kReadyHitGroups) hits_.resize(kReadyHitGroups);
+  for (HitGroup& g : hits_) g.events.reserve(most);
+  if (!collision_.enabled) return;
+  sweeps_.reserve(most);
+  sweep_hits_.reserve(most);
+  sweep_found_.reserve(most);
+  slot_origin_.reserve(most);
+  engine().service<PhysicsWorld>().reserve_linecasts(most);
 }
 
 void ParticleSystem::on_disabled() {
@@ -94,7 +115,10 @@ void ParticleSystem::spawn(int count) {
 ParticleSystem::HitGroup& ParticleSystem::group_for(GameObject& other) {
   for (std::size_t i = 0; i < hit_count_; ++i)
     if (hits_[i].object == other.handle()) return hits_[i];
-  if (hit_count_ == hits_.size()) hits_.emplace_back();
+  if (hit_count_ == hits_.size()) {
+    hits_.emplace_back();
+    hits_.back().events.reserve(static_cast<std::size_t>(std::max(main_.max_particles, 0)));
+  }
   HitGroup& g = hits_[hit_count_++];
   g.object = other.handle();
   g.events.clear();
@@ -111,6 +135,10 @@ void ParticleSystem::simulate(float dt, PhysicsWorld* world) {
   // in one batch. Each particle's motion and hit depend on it alone, so
   // this is the same as moving and sweeping them one at a time.
   const std::size_t n = particles_.size();
+  // Settings changed after the system went live (collision switched on, a
+  // larger maximum) make their room once, not as the system fills up.
+  if (collide && sweeps_.capacity() < static_cast<std::size_t>(main_.max_particles))
+    reserve_buffers();
   if (collide) {
     sweeps_.resize(n);
     sweep_hits_.resize(n);

@@ -108,6 +108,9 @@ class ParticleSystem : public Component {
  private:
   void spawn(int count);
   HitGroup& group_for(GameObject& other);
+  // Room for a full system's particles, sweeps and hits, made when the
+  // system goes live, so that filling up later allocates nothing.
+  void reserve_buffers();
 
   ParticleMainSettings main_;
   ParticleEmissionSettings emission_;

@@ -91,6 +91,11 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> live_scratch, parts_scratch;
   std::vector<ShapeKey> key_scratch;
   std::vector<PhysicsProxy*> sweep_scratch;
+  // The live trigger proxies in the order they went live (serial order):
+  // the fast-body sweeps look through them directly while they are few, and
+  // skip the search for them when there are none.
+  std::vector<PhysicsProxy*> triggers;
+  static constexpr std::size_t kFewTriggers = 32;
   // Objects whose Bullet objects are built when next needed (settle).
   static constexpr std::size_t kMaxPending = 4096;
   std::vector<Handle> pending;
@@ -107,6 +112,10 @@ struct PhysicsWorld::Impl {
     // Static objects keep their bounds until we move them ourselves.
     world.setForceUpdateAllAabbs(false);
     proxies.reserve(256);
+    // Both lists are bounded; full room now keeps a frame that parks copies
+    // or waits for objects from allocating.
+    spares.reserve(kMaxSpares);
+    pending.reserve(kMaxPending + 1);
     current.reserve(256);
     previous.reserve(256);
     events.reserve(64);
@@ -135,6 +144,10 @@ struct PhysicsWorld::Impl {
   // Parked proxies never get here: they have no user pointer.
   bool may_meet(const PhysicsProxy& a, const PhysicsProxy& b) const {
     if (a.kind == PhysicsProxy::Kind::Static && b.kind == PhysicsProxy::Kind::Static) return false;
+    // Neither side moved by physics and neither a trigger (a kinematic body
+    // resting on the ground): such a pair never reports anything, so its
+    // contacts are never worked out.
+    if (!a.dynamic && !b.dynamic && !a.trigger && !b.trigger) return false;
     if (a.body && a.body == b.body) return false;
     return (collide[a.layer] >> b.layer) & 1u;
   }
@@ -215,6 +228,7 @@ struct PhysicsWorld::Impl {
     p->index = static_cast<int>(proxies.size());
     p->serial = next_serial++;
     proxies.push_back(p);
+    if (p->trigger) triggers.push_back(p);
   }
 
   // Takes a proxy out of the live lists and unlinks its body and colliders.
@@ -227,6 +241,7 @@ struct PhysicsWorld::Impl {
     proxies[i]->index = i;
     proxies.pop_back();
     p->index = -1;
+    if (p->trigger) triggers.erase(std::find(triggers.begin(), triggers.end(), p));
     for (Collider* c : p->colliders) {
       c->proxy_ = nullptr;
       c->child_index_ = -1;
@@ -628,6 +643,10 @@ struct PhysicsWorld::Impl {
   void sweep_fast_bodies() {
     for (PhysicsProxy* p : proxies) {
       if (p->kind != PhysicsProxy::Kind::Body || !p->dynamic || p->colliders.empty()) continue;
+      // A solid body's sweep meets only triggers other than itself: with
+      // none in the world there is nothing to look for.
+      const bool other_triggers = triggers.size() > (p->trigger ? 1u : 0u);
+      if (!other_triggers && !p->trigger) continue;
       const btVector3 to = p->object->getWorldTransform().getOrigin();
       const btVector3 from = p->prev_position;
       if ((to - from).length2() <= btScalar(p->sweep_threshold * p->sweep_threshold)) continue;
@@ -654,9 +673,15 @@ struct PhysicsWorld::Impl {
       collect.lo = lo;
       collect.hi = hi;
       collect.out = &near;
-      broadphase.aabbTest(lo, hi, collect);
-      std::sort(near.begin(), near.end(),
-                [](const PhysicsProxy* x, const PhysicsProxy* y) { return x->serial < y->serial; });
+      if (triggers.size() <= kFewTriggers) {
+        // A few triggers: looked at one by one, already in serial order.
+        for (PhysicsProxy* t : triggers) collect.process(t->object->getBroadphaseHandle());
+      } else {
+        broadphase.aabbTest(lo, hi, collect);
+        std::sort(near.begin(), near.end(), [](const PhysicsProxy* x, const PhysicsProxy* y) {
+          return x->serial < y->serial;
+        });
+      }
       for (PhysicsProxy* t : near) {
         SweepHit hit;
         btCollisionWorld::objectQuerySingle(&sphere, a, b, t->object.get(),
@@ -864,6 +889,15 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> stamp;            // per candidate: last segment tested + 1
     std::vector<std::uint32_t> cell_start;       // grid cells as ranges of cell_items
     std::vector<std::uint32_t> cell_items;       // candidate indices
+    // What the grid was built for: its box, and the candidates with their
+    // bounds then.
+    struct Bounds {
+      btVector3 lo, hi;
+    };
+    bool grid_kept = false;
+    btVector3 grid_lo{0, 0, 0}, grid_hi{0, 0, 0};
+    std::vector<const btBroadphaseProxy*> grid_candidates;
+    std::vector<Bounds> grid_bounds;
   };
   SweepScratch sweeps;
 
@@ -1065,8 +1099,18 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     near_lo.setMin(p->m_aabbMin);
     near_hi.setMax(p->m_aabbMax);
   }
-  lo.setMax(near_lo);
-  hi.setMin(near_hi);
+  // Along an axis where the segments spread over most of the candidates
+  // (particles filling a room), the grid spans the candidates alone, so that
+  // it stays the same from step to step and is kept (below).
+  for (int a = 0; a < 3; ++a) {
+    if (hi[a] - lo[a] >= btScalar(0.5) * (near_hi[a] - near_lo[a])) {
+      lo[a] = near_lo[a];
+      hi[a] = near_hi[a];
+    } else {
+      lo[a] = std::max(lo[a], near_lo[a]);
+      hi[a] = std::min(hi[a], near_hi[a]);
+    }
+  }
   constexpr int kCells = 12;
   const btVector3 extent = hi - lo;
   btVector3 inv;
@@ -1081,32 +1125,50 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     }
   };
   auto cell_index = [](int x, int y, int z) { return (x * kCells + y) * kCells + z; };
-  k.cell_start.assign(kCells * kCells * kCells + 1, 0);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {
-      // Counts (each cell's in the entry after it) to starts.
-      for (std::size_t c = 1; c < k.cell_start.size(); ++c) k.cell_start[c] += k.cell_start[c - 1];
-      k.cell_items.resize(k.cell_start.back());
-    }
-    for (std::size_t ci = 0; ci < k.candidates.size(); ++ci) {
-      int c0[3], c1[3];
-      cell_range(k.candidates[ci]->m_aabbMin, k.candidates[ci]->m_aabbMax, c0, c1);
-      for (int x = c0[0]; x <= c1[0]; ++x)
-        for (int y = c0[1]; y <= c1[1]; ++y)
-          for (int z = c0[2]; z <= c1[2]; ++z) {
-            const int cell = cell_index(x, y, z);
-            if (pass == 0)
-              ++k.cell_start[cell + 1];
-            else
-              k.cell_items[k.cell_start[cell]++] = static_cast<std::uint32_t>(ci);
-          }
-    }
+  // The last call's grid serves again when it covered the same box and the
+  // same candidates with the same bounds.
+  bool same_grid = k.grid_kept && k.grid_lo == lo && k.grid_hi == hi &&
+                   k.grid_candidates.size() == k.candidates.size();
+  for (std::size_t ci = 0; same_grid && ci < k.candidates.size(); ++ci) {
+    const btBroadphaseProxy* p = k.candidates[ci];
+    const Impl::SweepScratch::Bounds& was = k.grid_bounds[ci];
+    same_grid = k.grid_candidates[ci] == p && was.lo == p->m_aabbMin && was.hi == p->m_aabbMax;
   }
-  // The fill pass moved each start to the next cell's start; shift back.
-  for (int cell = kCells * kCells * kCells; cell > 0; --cell)
-    k.cell_start[cell] = k.cell_start[cell - 1];
-  k.cell_start[0] = 0;
-
+  if (!same_grid) {
+    k.grid_kept = true;
+    k.grid_lo = lo;
+    k.grid_hi = hi;
+    k.grid_candidates.assign(k.candidates.begin(), k.candidates.end());
+    k.grid_bounds.resize(k.candidates.size());
+    for (std::size_t ci = 0; ci < k.candidates.size(); ++ci)
+      k.grid_bounds[ci] = {k.candidates[ci]->m_aabbMin, k.candidates[ci]->m_aabbMax};
+    k.cell_start.assign(kCells * kCells * kCells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        // Counts (each cell's in the entry after it) to starts.
+        for (std::size_t c = 1; c < k.cell_start.size(); ++c)
+          k.cell_start[c] += k.cell_start[c - 1];
+        k.cell_items.resize(k.cell_start.back());
+      }
+      for (std::size_t ci = 0; ci < k.candidates.size(); ++ci) {
+        int c0[3], c1[3];
+        cell_range(k.candidates[ci]->m_aabbMin, k.candidates[ci]->m_aabbMax, c0, c1);
+        for (int x = c0[0]; x <= c1[0]; ++x)
+          for (int y = c0[1]; y <= c1[1]; ++y)
+            for (int z = c0[2]; z <= c1[2]; ++z) {
+              const int cell = cell_index(x, y, z);
+              if (pass == 0)
+                ++k.cell_start[cell + 1];
+              else
+                k.cell_items[k.cell_start[cell]++] = static_cast<std::uint32_t>(ci);
+            }
+      }
+    }
+    // The fill pass moved each start to the next cell's start; shift back.
+    for (int cell = kCells * kCells * kCells; cell > 0; --cell)
+      k.cell_start[cell] = k.cell_start[cell - 1];
+    k.cell_start[0] = 0;
+  }
   for (std::size_t i = 0; i < k.rays.size(); ++i) {
     const Impl::SweepScratch::Ray& r = k.rays[i];
     if (!r.live) continue;
@@ -1168,6 +1230,10 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
   }
 }
 
+void PhysicsWorld::reserve_linecasts(std::size_t segments) {
+  impl_->sweeps.rays.reserve(segments);
+}
+
 bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
                                float max_distance, RaycastHit* hit, std::uint32_t layer_mask) {
   const float len = glm::length(direction);
@@ -1211,6 +1277,17 @@ btDiscreteDynamicsWorld& PhysicsAccess::bullet_world(PhysicsWorld& world) {
 btRigidBody* PhysicsAccess::bullet_body(const RigidBody& body) {
   if (!body.proxy_ && body.world_) body.world_->settle();
   return body.proxy_ ? body.proxy_->rigid() : nullptr;
+}
+
+bool PhysicsWorld::touching(const GameObject& a, const GameObject& b) const {
+  const std::vector<std::uint64_t>& pairs = impl_->previous;
+  if (pairs.empty()) return false;
+  const std::vector<Collider*> mine = a.get_components_in_children<Collider>(true);
+  const std::vector<Collider*> theirs = b.get_components_in_children<Collider>(true);
+  for (const Collider* x : mine)
+    for (const Collider* y : theirs)
+      if (x != y && std::binary_search(pairs.begin(), pairs.end(), pair_key(*x, *y))) return true;
+  return false;
 }
 
 int PhysicsWorld::body_count() const {

@@ -98,10 +98,18 @@ class PhysicsWorld : public Subsystem {
   };
   void linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
                  std::span<std::uint8_t> found, std::uint32_t layer_mask = ~0u);
+  // Makes room for batches of up to `segments` line casts, so that a
+  // particle system that fills up later makes its casts without allocating.
+  void reserve_linecasts(std::size_t segments);
   // A sphere of `radius` moved from `origin` along `direction`; the hit's
   // distance is how far the sphere's centre travelled.
   bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
                    RaycastHit* hit, std::uint32_t layer_mask = ~0u);
+
+  // True when a collider on `a` or below it and one on `b` or below it were
+  // touching when the last fixed step ended: a pair that reports no new
+  // enter while it lasts. Triggers count, as for the contact events.
+  bool touching(const GameObject& a, const GameObject& b) const;
 
   // Applies code-made transform changes to bodies and colliders now (the
   // fixed step does this itself).

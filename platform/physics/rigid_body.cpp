@@ -12,17 +12,22 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT_AS(RigidBody, "Rigidbody");
 
 void RigidBody::describe(ClassBuilder<RigidBody>& c) {
-  c.field("mass", &RigidBody::mass_);
-  c.field("drag", &RigidBody::drag_);
-  c.field("angularDrag", &RigidBody::angular_drag_);
-  c.field("useGravity", &RigidBody::use_gravity_);
-  c.field("isKinematic", &RigidBody::is_kinematic_);
-  c.field("interpolate", &RigidBody::interpolate_);
-  c.field("freezeRotationX", &RigidBody::freeze_x_);
-  c.field("freezeRotationY", &RigidBody::freeze_y_);
-  c.field("freezeRotationZ", &RigidBody::freeze_z_);
-  c.field("velocity", &RigidBody::velocity_);
-  c.field("angularVelocity", &RigidBody::angular_velocity_);
+  // Through the accessors: while the body is in the physics world, what is
+  // read is what the world holds now, and what is set reaches it at once.
+  c.property("mass", &RigidBody::mass, &RigidBody::set_mass);
+  c.property("drag", &RigidBody::drag, &RigidBody::set_drag);
+  c.property("angularDrag", &RigidBody::angular_drag, &RigidBody::set_angular_drag);
+  c.property("useGravity", &RigidBody::use_gravity, &RigidBody::set_use_gravity);
+  c.property("isKinematic", &RigidBody::is_kinematic, &RigidBody::set_kinematic);
+  c.property("interpolate", &RigidBody::interpolate, &RigidBody::set_interpolate);
+  c.property("freezeRotationX", &RigidBody::freeze_rotation_x,
+             [](RigidBody& b, bool on) { b.set_freeze_rotation(on, b.freeze_y_, b.freeze_z_); });
+  c.property("freezeRotationY", &RigidBody::freeze_rotation_y,
+             [](RigidBody& b, bool on) { b.set_freeze_rotation(b.freeze_x_, on, b.freeze_z_); });
+  c.property("freezeRotationZ", &RigidBody::freeze_rotation_z,
+             [](RigidBody& b, bool on) { b.set_freeze_rotation(b.freeze_x_, b.freeze_y_, on); });
+  c.property("velocity", &RigidBody::velocity, &RigidBody::set_velocity);
+  c.property("angularVelocity", &RigidBody::angular_velocity, &RigidBody::set_angular_velocity);
 }
 
 RigidBody::RigidBody() = default;

@@ -106,8 +106,11 @@ void Scheduler::free_list(Bucket& list) {
   Bucket& b = *same_bucket_;
   // Sortedness is kept track of here, so that taking the bucket need not
   // read it twice.
-  if (b.count && due < b.last_due) b.unsorted = true;
+  const bool removal = kind == Kind::Removal;
+  if (b.count && (due < b.last_due || (due == b.last_due && removal && !b.last_removal)))
+    b.unsorted = true;
   b.last_due = due;
+  b.last_removal = removal;
   // Written in place, field by field: the entry is never copied whole.
   Entry& e = append(b);
   e.due = due;
@@ -192,10 +195,14 @@ void Scheduler::take_sorted(Bucket taken, double limit) {
   for (std::uint32_t c = taken.head; c; c = chunks_[c].next)
     for (std::uint32_t i = 0; i < chunks_[c].count; ++i)
       sorting_.push_back(Sorting{chunks_[c].entries[i], place++});
+  // Read before the list is given back, which clears it.
+  const bool unsorted = taken.unsorted;
   free_list(taken);
-  if (taken.unsorted)
+  if (unsorted)
     std::sort(sorting_.begin(), sorting_.end(), [](const Sorting& a, const Sorting& b) {
-      return a.e.due != b.e.due ? a.e.due < b.e.due : a.place < b.place;
+      if (a.e.due != b.e.due) return a.e.due < b.e.due;
+      if (rank(a.e.kind) != rank(b.e.kind)) return rank(a.e.kind) < rank(b.e.kind);
+      return a.place < b.place;
     });
   // What is due joins the run; the rest goes back, in order.
   for (const Sorting& s : sorting_) {

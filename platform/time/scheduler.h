@@ -2,9 +2,12 @@
 // Delayed calls by name and routines, on the game clock.
 //
 // Everything that falls due in a frame runs in that frame's delayed-call
-// phase, in the order the times fall due (ties in the order they were
-// scheduled). Work scheduled while the phase runs waits for a later frame,
-// even with a delay of 0, so a routine can never spin inside one frame.
+// phase, in the order the times fall due. Of things due at the same time,
+// removals come first, then calls and routines in the order they were
+// scheduled: a call due together with an object's removal finds the object
+// gone (its removal pending, see GameObject), whichever was asked for first.
+// Work scheduled while the phase runs waits for a later frame, even with a
+// delay of 0, so a routine can never spin inside one frame.
 
 #include <cstdint>
 #include <functional>
@@ -73,9 +76,13 @@ class Scheduler {
     Entry e;
     std::uint64_t seq;
   };
+  // Removals go before the rest at one due time.
+  static int rank(Kind k) { return k == Kind::Removal ? 0 : 1; }
   struct Later {  // a type, not a function pointer, so that heap moves inline it
     bool operator()(const Waiting& a, const Waiting& b) const {
-      return a.e.due != b.e.due ? a.e.due > b.e.due : a.seq > b.seq;
+      if (a.e.due != b.e.due) return a.e.due > b.e.due;
+      if (rank(a.e.kind) != rank(b.e.kind)) return rank(a.e.kind) > rank(b.e.kind);
+      return a.seq > b.seq;
     }
   };
   // A bucket taken out of order, sorted by due time and then by its place.
@@ -131,7 +138,10 @@ class Scheduler {
     std::uint32_t head = 0, tail = 0;  // chunk indices, 0 for none
     std::uint32_t count = 0;           // entries in the list
     std::uint32_t tail_count = 0;      // entries in the tail chunk
-    bool unsorted = false;             // an entry came in due before one pushed earlier
+    // An entry came in that runs before one pushed earlier: due sooner, or a
+    // removal due at the same time as a call or routine.
+    bool unsorted = false;
+    bool last_removal = false;  // the entry pushed last is a removal
   };
   static std::int64_t tick_of(double due);
   double due_after(double delay) const;  // now plus the delay, never in the past

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -35,6 +36,24 @@ std::string reach(Engine& engine, std::string_view path, const Vec2* at, Vec2& p
 }
 
 }  // namespace
+
+std::string WidgetDriver::why_not_pressable(Engine& engine, std::string_view path) {
+  const std::string name(path);
+  // A switched-off button takes no pointer at all, so it would read as
+  // covered by itself: say what is wrong with it first.
+  if (GameObject* o = engine.find_by_path(path); o && o->active_in_hierarchy()) {
+    if (const Button* b = o->get_component<Button>()) {
+      if (!b->enabled()) return "the button of \"" + name + "\" is switched off";
+      if (!b->interactable) return "\"" + name + "\" is not interactable";
+    }
+    if (const Slider* s = o->get_component<Slider>()) {
+      if (!s->enabled()) return "the slider of \"" + name + "\" is switched off";
+      if (!s->interactable) return "\"" + name + "\" is not interactable";
+    }
+  }
+  Vec2 p;
+  return reach(engine, path, nullptr, p);
+}
 
 std::string WidgetDriver::click(Engine& engine, std::string_view path) {
   Vec2 p;

@@ -35,6 +35,12 @@ struct WidgetDriver {
   static std::string press(Engine& engine, std::string_view path, int pointer_id = kDriverPointer,
                            const Vec2& offset = Vec2(0));
   static void release(Engine& engine, int pointer_id = kDriverPointer);
+
+  // Whether a click or touch at the centre of the widget at `path` would be
+  // taken now: empty when it would, else why not (missing, not active, no
+  // area, covered by another widget, or its button or slider switched off or
+  // not interactable). Sends nothing.
+  static std::string why_not_pressable(Engine& engine, std::string_view path);
 };
 
 }  // namespace engine

@@ -137,6 +137,8 @@ void CarController::on_update() {
     s->set_pitch(idle_pitch + (top_pitch - idle_pitch) * std::min(share, 1.5f));
   }
 
+  lean_body(engine().clock().delta_time());
+
   // Wheel models follow the simulated wheels.
   const int n = std::min(static_cast<int>(wheel_models.size()), vehicle_.wheel_count());
   if (n == 0 || !vehicle_.stepped()) return;
@@ -149,6 +151,32 @@ void CarController::on_update() {
     model->transform().set_position_and_rotation(
         w.center, body_rotation * quat_from_euler(Vec3(glm::degrees(w.spin), steer, 0)));
   }
+}
+
+void CarController::lean_body(float dt) {
+  GameObject* shell = body_model.get();
+  if (!shell || dt <= 0) return;
+  if (!body_rest_taken_) {
+    body_rest_ = shell->transform().local_rotation();
+    body_rest_taken_ = true;
+  }
+  constexpr float kG = 9.81f;
+  const RigidBody* body = game_object().get_component<RigidBody>();
+  // Sideways: speed x turn rate, to the right when turning right; the shell
+  // rolls out of the turn. Lengthwise: the change of speed; the nose rises
+  // as the car speeds up and dips as it brakes.
+  const float yaw_rate = body ? body->angular_velocity().y : 0.0f;
+  const float sideways = speed_ * yaw_rate;
+  const float lengthwise = (speed_ - last_speed_) / dt;
+  last_speed_ = speed_;
+  const float roll = std::clamp(body_roll_per_g * sideways / kG, -body_max_lean, body_max_lean);
+  const float pitch =
+      std::clamp(-body_pitch_per_g * lengthwise / kG, -body_max_lean, body_max_lean);
+  // The springs take a moment to settle: follow within about a fifth of a
+  // second.
+  const float share = std::min(1.0f, dt * 5);
+  body_lean_ += (Vec3(pitch, 0, roll) - body_lean_) * share;
+  shell->transform().set_local_rotation(body_rest_ * quat_from_euler(body_lean_));
 }
 
 }  // namespace engine

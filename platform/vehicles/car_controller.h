@@ -19,7 +19,11 @@
 // does nothing. Wheels: 0 front left, 1 front right, 2 rear left, 3 rear
 // right, mounted at (±track_width/2, mount_height, front_axle or rear_axle)
 // in the car's local space. Wheel models listed in `wheel_models` (in that
-// order) are placed and turned with the wheels every frame.
+// order) are placed, rolled and steered with the wheels every frame, and
+// `body_model` (the car's shell, a child of the car) leans on its springs:
+// outwards in a turn and back or forwards as the car speeds up or brakes, by
+// `body_roll_per_g` and `body_pitch_per_g` degrees for each g of sideways
+// and lengthwise acceleration, at most `body_max_lean` degrees.
 //
 // The mission and the interface find the drivable car by this type (is the
 // active body the car?).
@@ -76,6 +80,10 @@ class CarController : public Component {
   float roll_influence = 0.1f;
   float anti_roll = 15;  // per kg, see WheelVehicle::set_anti_roll
   std::vector<Ref<GameObject>> wheel_models;
+  Ref<GameObject> body_model;
+  float body_roll_per_g = 5;   // degrees
+  float body_pitch_per_g = 3;  // degrees
+  float body_max_lean = 6;     // degrees
   // Engine sound.
   Ref<AudioSource> engine_source;
   float idle_pitch = 0.8f;
@@ -123,21 +131,33 @@ class CarController : public Component {
     c.field("roll_influence", &CarController::roll_influence);
     c.field("anti_roll", &CarController::anti_roll);
     c.field("wheel_models", &CarController::wheel_models);
+    c.field("body_model", &CarController::body_model);
+    c.field("body_roll_per_g", &CarController::body_roll_per_g);
+    c.field("body_pitch_per_g", &CarController::body_pitch_per_g);
+    c.field("body_max_lean", &CarController::body_max_lean);
     c.field("engine_source", &CarController::engine_source);
     c.field("idle_pitch", &CarController::idle_pitch);
     c.field("top_pitch", &CarController::top_pitch);
     c.state("speed", &CarController::speed_);
     c.state("steer_angle", &CarController::steer_angle_);
+    c.state("body_lean", &CarController::body_lean_);
   }
 
  private:
   // Mounts the wheels on the sibling body, if there is one now.
   bool attach();
   void drive(RigidBody& body, float dt);
+  void lean_body(float dt);
 
   WheelVehicle vehicle_;
   float speed_ = 0;
   float steer_angle_ = 0;
+  // The shell's lean now (pitch, 0, roll degrees), its pose at rest, and
+  // the speed of the frame before.
+  Vec3 body_lean_{0};
+  Quat body_rest_{1, 0, 0, 0};
+  bool body_rest_taken_ = false;
+  float last_speed_ = 0;
 };
 
 }  // namespace engine

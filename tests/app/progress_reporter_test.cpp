@@ -83,5 +83,28 @@ TEST_F(ProgressReporterTest, PrintsEachChangeOnceInPlayOrder) {
   EXPECT_FALSE(reporter_.results()[0].won);
 }
 
+// Enemies and cars that join the level after it began (copies of their
+// templates, one made under another) are followed as those there from the
+// start: each death is told once, in scene order within a frame.
+TEST_F(ProgressReporterTest, CountsDestructiblesThatJoinLater) {
+  ASSERT_EQ(run(R"(
+    {"spawn": "GroundSoldier", "position": [200, 0, 200], "name": "LateSoldier"},
+    {"spawn": "TargetCar", "position": [220, 0, 200], "name": "LateCar"}, {"frames": 2},
+    {"set": "LateSoldier", "component": "EnemyFireGrounded", "name": "enemyHealth", "value": 0},
+    {"frames": 2},
+    {"spawn": "GroundSoldier", "position": [220, 2, 200], "parent": "LateCar", "name": "Rider"},
+    {"frames": 2},
+    {"set": "LateCar/Rider", "component": "EnemyFireGrounded", "name": "enemyHealth", "value": 0},
+    {"set": "LateCar", "component": "CarDamage", "name": "health", "value": 0}, {"frames": 2})"),
+            "");
+  std::vector<std::string> deaths;
+  for (const std::string& l : texts(out_.str()))
+    if (l.rfind("enemy killed", 0) == 0 || l.rfind("target car destroyed", 0) == 0)
+      deaths.push_back(l);
+  EXPECT_EQ(deaths, (std::vector<std::string>{"enemy killed: LateSoldier (1)",
+                                              "target car destroyed: LateCar (1)",
+                                              "enemy killed: Rider (2)"}));
+}
+
 }  // namespace
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 
@@ -37,10 +38,26 @@ class Tally : public engine::Component {
     } catch (const std::exception&) {
     }
   }
+  // Operations with lists of their own and results.
+  float Scale(float by, int times) {
+    hits += times;
+    return by * static_cast<float>(times);
+  }
+  std::string Describe(engine::GameObject* o, bool loud) {
+    if (!o) return "none";
+    std::string name = o->name();
+    if (loud)
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  }
+  engine::GameObject* Owner(Tally* other) { return other ? &other->game_object() : nullptr; }
+  bool Even() const { return hits % 2 == 0; }
   static void describe(engine::ClassBuilder<Tally>& c) {
     c.field("hits", &Tally::hits).state("misses", &Tally::misses);
     c.op("Hit", &Tally::Hit).op("Boom", &Tally::Boom).op("Note", &Tally::Note);
     c.op("Mute", &Tally::Mute).op("Ask", &Tally::Ask);
+    c.op("Scale", &Tally::Scale).op("Describe", &Tally::Describe).op("Owner", &Tally::Owner);
+    c.op("Even", &Tally::Even);
   }
 };
 ENGINE_REGISTER_COMPONENT_AS(Tally, "TestTally");
@@ -156,6 +173,57 @@ TEST_F(RunnerInspectTest, StepsAndPrintedValuesOverTheYard) {
       {R"({"call": "Board", "component": "TestTally", "op": "Hit", "print": 1})", "",
        "\"print\" of a call must be true or false"},
       {R"({"call": "Board", "component": "TestTally", "op": "Boom"})", "", "boom"},
+      // Argument lists, checked against what the operation takes, and results.
+      {R"({"call": "Board", "component": "TestTally", "op": "Scale", "args": [1.5, 2], "print": true},
+          {"print": {"field": "Board", "component": "TestTally", "name": "hits"}})",
+       R"({"value": 2})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Scale", "args": [1.5, 2], "print": true})",
+       R"({"done": true, "returned": 3.0})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Scale", "args": [1.5]})", "",
+       "Scale takes float, int: 1 given"},
+      {R"({"call": "Board", "component": "TestTally", "op": "Scale", "arg": 1.5})", "",
+       "Scale takes float, int: 1 given"},
+      {R"({"call": "Board", "component": "TestTally", "op": "Scale", "args": [1.5, "x"], "print": true})",
+       R"({"error": "Scale takes float, int: argument 2 is string"})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Hit", "args": [2], "arg": 2})", "",
+       "a call takes \"arg\" or \"args\", not both"},
+      {R"({"call": "Board", "component": "TestTally", "op": "Hit", "args": 2})", "",
+       "\"args\" must be a list"},
+      {R"({"call": "Board", "component": "TestTally", "op": "Describe", "args": ["Board/Hidden", true], "print": true})",
+       R"({"returned": "HIDDEN"})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Describe", "args": [null, false], "print": true})",
+       R"({"returned": "none"})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Describe", "args": ["Nobody", false]})",
+       "", "no object at path \"Nobody\""},
+      {R"({"spawn": "Shot", "name": "Twin"}, {"spawn": "Shot", "name": "Twin"},
+          {"call": "Board", "component": "TestTally", "op": "Owner", "args": ["Twin#2"], "print": true})",
+       R"({"returned": "Twin#2"})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Owner", "args": [null], "print": true})",
+       R"({"done": true, "returned": null})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Owner", "args": ["Walker"]})", "",
+       "argument 1: object \"Walker\" has no TestTally component"},
+      {R"({"call": "Board", "component": "TestTally", "op": "Even", "print": true})",
+       R"({"returned": true})", ""},
+      {R"({"call": "Board", "component": "TestTally", "op": "Hit", "arg": 1, "print": true})",
+       R"({"done": true, "returned": null})", ""},
+      // Static operations, by class.
+      {R"({"call": {"static": "AdvertisingSystem"}, "op": "ADShowReward", "args": ["Reward"]},
+          {"print": "host"})",
+       R"({"host": [{"target": "activity", "method": "ADShowReward", "args": ["\"Reward\""]}]})",
+       ""},
+      {R"({"call": {"static": "CAWrapper"}, "op": "hasInterstitialForScene", "args": [7], "print": true})",
+       R"({"call": {"static": "CAWrapper"}, "op": "hasInterstitialForScene", "returned": true})",
+       ""},
+      {R"({"call": {"static": "AdEmpty"}, "op": "ADShowBanner_Static", "print": true})",
+       R"({"done": true})", ""},
+      {R"({"call": {"static": "Nobody"}, "op": "Fly"})", "",
+       "Nobody has no static operation \"Fly\""},
+      {R"({"call": {"static": "CAWrapper"}, "op": "Fly", "print": true})",
+       R"({"error": "CAWrapper has no static operation \"Fly\""})", ""},
+      {R"({"call": {"static": "AdvertisingSystem"}, "component": "X", "op": "ADShowBanner"})", "",
+       "a static call names its class, not a component"},
+      {R"({"call": {"class": "AdvertisingSystem"}, "op": "ADShowBanner"})", "",
+       "a static call is {\"static\": \"Class\"}"},
       // Loads expected to fail.
       {R"({"load": "Nowhere", "expect_error": true}, {"print": "scene"})", R"({"scene": "Yard"})",
        ""},
@@ -237,22 +305,36 @@ TEST_F(RunnerInspectTest, AGivenDataFolderIsPlayedOnAndKept) {
 TEST(RunnerListTest, ListsEveryStepAndPrintedValueWithItsKeys) {
   std::ostringstream out;
   ScenarioRunner::list(out);
-  std::map<std::string, Json> steps, prints;
+  std::map<std::string, Json> steps, prints, statics, components;
   std::istringstream in(out.str());
   for (std::string l; std::getline(in, l);) {
     const Json j = Json::parse(l);
-    (j.contains("step") ? steps[j["step"].get<std::string>()]
-                        : prints[j["print"].get<std::string>()]) = j["keys"];
+    if (j.contains("static"))
+      statics[j["static"].get<std::string>()] = j["ops"];
+    else if (j.contains("component"))
+      components[j["component"].get<std::string>()] = j["ops"];
+    else
+      (j.contains("step") ? steps[j["step"].get<std::string>()]
+                          : prints[j["print"].get<std::string>()]) = j["keys"];
   }
   EXPECT_EQ(steps.at("spawn"), Json::parse(R"(["name", "parent", "position", "rotation"])"));
-  EXPECT_EQ(steps.at("call"), Json::parse(R"(["arg", "component", "op", "print"])"));
+  EXPECT_EQ(steps.at("call"), Json::parse(R"(["arg", "args", "component", "op", "print"])"));
+  // Operations by class, with their parameters and result.
+  EXPECT_EQ(components.at("TestTally")[0],
+            Json::parse(R"({"op": "Hit", "args": ["int"], "returns": null})"));
+  ASSERT_TRUE(statics.count("AdvertisingSystem"));
+  EXPECT_EQ(statics.at("AdvertisingSystem")[2],
+            Json::parse(R"({"op": "ADShowReward", "args": ["string"], "returns": null})"));
+  ASSERT_TRUE(statics.count("CAWrapper"));
+  EXPECT_EQ(statics.at("CAWrapper")[1],
+            Json::parse(R"({"op": "showInterstitial", "args": ["int"], "returns": "bool"})"));
   EXPECT_EQ(steps.at("print"), Json::array());
   EXPECT_EQ(prints.at("field"), Json::parse(R"(["component", "name"])"));
-  for (const char* kind :
-       {"activate", "deactivate", "place", "load", "clear_log", "clear_host", "wait_until", "host"})
+  for (const char* kind : {"activate", "deactivate", "place", "load", "clear_log", "clear_host",
+                           "clear_audio", "wait_until", "host"})
     EXPECT_TRUE(steps.count(kind)) << kind;
-  for (const char* kind :
-       {"object", "exists", "count", "copies", "animator", "particles", "fade", "app", "log"})
+  for (const char* kind : {"object", "exists", "count", "copies", "animator", "particles", "fade",
+                           "app", "log", "pressable"})
     EXPECT_TRUE(prints.count(kind)) << kind;
   // Every kind the runner itself registers has its keys checked.
   for (const auto* kinds : {&steps, &prints})

@@ -72,10 +72,13 @@ TEST_F(ScenarioRunnerTest, PlaysAScriptAndPrintsWhatItIsAsked) {
     {"print": {"active": "Board/Hidden"}},
     {"time_scale": 0},
     {"frames": 5},
-    {"print": "time"}]})");
+    {"print": "time"},
+    {"message": "Board", "op": "Say"},
+    {"print": {"field": "Board", "component": "TestCounter", "name": "last"}}]})");
   ASSERT_EQ(error, "");
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0]["value"], 2);  // the delayed hit is not due yet
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[6]["value"], "");  // a message without a text reaches the object
+  EXPECT_EQ(lines[0]["value"], 2);   // the delayed hit is not due yet
   EXPECT_EQ(lines[1]["value"], 3);
   EXPECT_EQ(lines[2]["value"], "你好");
   EXPECT_EQ(lines[3], (Json{{"key", "Cash"}, {"value", 30000}}));
@@ -130,6 +133,64 @@ TEST_F(ScenarioRunnerTest, PressesWidgetsAndVirtualInputAsAPlayerWould) {
   EXPECT_EQ(lines[7]["held"], false);
 }
 
+TEST_F(ScenarioRunnerTest, TellsWhetherAWidgetWouldTakeAPressNow) {
+  dir_.write("scenes/Hud.json", R"({"objects": [
+    {"name": "Board", "components": [{"type": "TestCounter"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+     "children": [
+      {"name": "Fire", "position": [-300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Locked", "position": [300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "interactable": false}]},
+      {"name": "Off", "position": [0, 200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button", "enabled": false}]},
+      {"name": "Hidden", "active": false,
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Trigger", "position": [0, -200, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [100, 80]}, {"type": "Image"},
+                      {"type": "VirtualButton", "buttonName": "Shoot"}]},
+      {"name": "Curtain", "position": [-300, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image"}]}]}]})");
+  struct Case {
+    const char* path;
+    const char* why;  // empty: pressable
+  };
+  const Case cases[] = {
+      {"Canvas/Trigger", ""},
+      {"Canvas/Fire", "\"Canvas/Fire\" is covered by \"Canvas/Curtain\""},
+      {"Canvas/Locked", "\"Canvas/Locked\" is not interactable"},
+      {"Canvas/Off", "the button of \"Canvas/Off\" is switched off"},
+      {"Canvas/Hidden", "\"Canvas/Hidden\" is not active"},
+      {"Canvas/Nothing", "no object at \"Canvas/Nothing\""},
+      {"Board", "\"Board\" has no RectTransform"},
+  };
+  const std::string scene = (dir_.path() / "scenes/Hud.json").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1},
+      {"print": {"pressable": ")" +
+                  c.path + R"("}}]})"),
+              "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["value"], !*c.why);
+    if (*c.why) {
+      EXPECT_EQ(lines[0]["why"], c.why);
+    }
+  }
+  // A wait on it: the curtain lifts, and the button can be pressed.
+  ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1},
+    {"wait_until": {"pressable": "Canvas/Fire", "equals": true}, "timeout": 0.1, "else": "continue"},
+    {"deactivate": "Canvas/Curtain"},
+    {"wait_until": {"pressable": "Canvas/Fire", "equals": true}, "timeout": 0.1}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["held"], false);
+}
+
 struct BadScript {
   const char* script;
   const char* error_part;
@@ -161,6 +222,9 @@ TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
        "step 1: \"dt\" must be a number from 0.0001 to 1"},
       {R"({"scene": "Arena", "steps": [{"seconds": 1e12}]})",
        "step 1: \"seconds\" must be a number from 0 to"},
+      // The bound the message names is the bound kept (see LongestStep... below).
+      {R"({"scene": "Arena", "steps": [{"seconds": 20000.001, "dt": 0.02}]})",
+       "step 1: \"seconds\" must be a number from 0 to 20000 (1000000 frames of 0.02 s)"},
       {R"({"scene": "Arena", "steps": [{"time_scale": 1e300}]})",
        "step 1: \"time_scale\" must be a number from 0 to 100"},
       {R"({"scene": "Arena", "steps": [{"frames": 4294967299}]})",
@@ -186,6 +250,29 @@ TEST_F(ScenarioRunnerTest, BadScriptsStopWithOneClearError) {
     const std::string error = run(c.script);
     EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
   }
+}
+
+// 20000 s of 0.02 s frames is the 1,000,000 frames the refusal above names,
+// although a float holds 0.02 a little below.
+TEST_F(ScenarioRunnerTest, LongestSecondsStepRunsTheFramesItsBoundNames) {
+  ASSERT_EQ(run(R"({"scene": "Arena", "steps": [
+    {"seconds": 20000, "dt": 0.02}, {"seconds": 0.03}, {"print": "time"}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["frame"], 1000000 + 2);  // a part of a frame counts as a whole one
+}
+
+// A write the store drops (past its size limit) stops the script at its step.
+TEST_F(ScenarioRunnerTest, AKeyTheStoreRefusesStopsTheScript) {
+  const std::string huge(17u << 20, 'k');
+  const std::string error = testing::run_and_read(
+      {dir_.path(), std::nullopt},
+      Json{{"scene", "Arena"},
+           {"steps", Json::array({Json{{"frames", 1}}, Json{{"set_keys", {{huge, 1}}}}})}},
+      lines);
+  EXPECT_EQ(error.rfind("step 2: the store refused key \"kkkk", 0), 0u) << error.substr(0, 80);
+  EXPECT_NE(error.find("(17825792 bytes)"), std::string::npos);
+  EXPECT_LT(error.size(), 200u);
 }
 
 TEST_F(ScenarioRunnerTest, ScriptFilesPastTheirLimitsFailWithoutAHang) {
@@ -237,9 +324,12 @@ TEST_F(ScenarioRunnerTest, SetsThePlatformAndPrintsWhatWasPlayed) {
     {"platform": "Android"},
     {"frames": 2},
     {"call": "Radio", "component": "AudioSource", "op": "Play"},
+    {"print": "audio"},
+    {"clear_audio": true},
     {"print": "audio"}]})");
   ASSERT_EQ(error, "");
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["audio"], Json::array());
   const Json& events = lines[0]["audio"];
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["source"], "Radio");
@@ -328,6 +418,30 @@ TEST_F(ScenarioRunnerTest, AWaitEndsOnTheFrameItsConditionHolds) {
             "");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NEAR(lines[0]["time"].get<double>(), 0.5, 0.021);
+}
+
+// With "else": "continue" a wait says how it ended and the script goes on.
+TEST_F(ScenarioRunnerTest, AWaitThatMayFailGoesOnAndSaysHowItEnded) {
+  ASSERT_EQ(run(R"({"scene": "Arena", "steps": [
+    {"call": "Board", "component": "TestCounter", "op": "AddLater"},
+    {"wait_until": {"field": "Board", "component": "TestCounter", "name": "hits", "equals": 5},
+     "timeout": 0.3, "else": "continue"},
+    {"wait_until": {"field": "Board", "component": "TestCounter", "name": "hits", "equals": 1},
+     "timeout": 2, "else": "continue"},
+    {"print": "time"}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["wait_until"], "Board TestCounter.hits");
+  EXPECT_EQ(lines[0]["held"], false);
+  EXPECT_EQ(lines[0]["value"], 0);
+  EXPECT_NEAR(lines[0]["time"].get<double>(), 0.3, 0.021);
+  EXPECT_EQ(lines[1]["held"], true);
+  EXPECT_EQ(lines[1]["value"], 1);
+  EXPECT_NEAR(lines[2]["time"].get<double>(), 0.5, 0.021);
+  EXPECT_NE(run(R"({"scene": "Arena", "steps": [{"wait_until": {"key": "Cash", "equals": 1},
+    "timeout": 1, "else": "retry"}]})")
+                .find("\"else\" of a wait must be \"continue\" or \"fail\""),
+            std::string::npos);
 }
 
 }  // namespace

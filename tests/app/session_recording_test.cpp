@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,8 +31,10 @@ using engine::Json;
 const std::filesystem::path kSource = GAME_SOURCE_DIR;
 const std::filesystem::path kLevel = kSource / "tests/game/data";
 
+// Of this process: each test may run in a process of its own, at once.
 std::filesystem::path temp_dir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("mission-game-" + name);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("mission-game-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

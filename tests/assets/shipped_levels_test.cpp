@@ -14,10 +14,15 @@
 
 #include "game/mission/GameManager.h"
 #include "game/mission/LevelStats.h"
+#include "game/mission/WorldBounds.h"
+#include "game/ui/UIManager1.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/prefab.h"
 #include "platform/data/settings_store.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -29,8 +34,10 @@ struct Placed {
   engine::Vec3 position;
 };
 
+// Every placed thing; of a figure, its root only (its clips move its limbs).
 void collect(GameObject& o, std::vector<Placed>& out) {
   out.push_back({o.path(), o.transform().position()});
+  if (o.get_component<engine::Animator>()) return;
   for (std::size_t i = 0; GameObject* c = o.child(i); ++i) collect(*c, out);
 }
 
@@ -91,7 +98,99 @@ TEST_P(ShippedLevels, StartsOnSolidGroundAndStaysPut) {
   EXPECT_FALSE(gm->gameOver);
 }
 
+// The level's bound lies over the ground: its outer margin, where a body is
+// put back at once, stands on solid ground all round; everything that moves
+// starts inside it; and the soldier or the plane taken past any edge, or
+// below the ground, is back over the ground after one step.
+TEST_P(ShippedLevels, NoBodyCanEndBelowTheGround) {
+  const int level = GetParam();
+  engine_ = std::make_unique<engine::Engine>(
+      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+  engine_->settings().set("CurrentLevel", level);
+  engine_->settings().save();
+  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
+  engine_->step(0.02f);
+  GameManager* gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  auto* bounds = gm->game_object().get_component<WorldBounds>();
+  ASSERT_NE(bounds, nullptr);
+  auto& physics = engine_->service<engine::PhysicsWorld>();
+  auto ground_under = [&](const engine::Vec3& p, float* y) {
+    engine::RaycastHit hit;
+    // The ground lies on the default layer; the bodies are on layers of their own.
+    if (!physics.raycast(engine::Vec3(p.x, 200, p.z), engine::Vec3(0, -1, 0), 400, &hit, 1u))
+      return false;
+    *y = hit.point.y;
+    return true;
+  };
+  const engine::Vec3 c = bounds->center;
+  const float hx = bounds->size.x * 0.5f + bounds->hardMargin;
+  const float hz = bounds->size.z * 0.5f + bounds->hardMargin;
+  for (const float fx : {-1.0f, 0.0f, 1.0f})
+    for (const float fz : {-1.0f, 0.0f, 1.0f}) {
+      float y = 0;
+      EXPECT_TRUE(ground_under(c + engine::Vec3(fx * hx, 0, fz * hz), &y)) << fx << " " << fz;
+      EXPECT_NEAR(y, c.y, 0.05f) << fx << " " << fz;
+    }
+
+  for (auto& objective : gm->level_Stats->levelObjectives) objective->set_active(true);
+  for (engine::RigidBody* rb : engine_->find_objects_of_type<engine::RigidBody>())
+    EXPECT_TRUE(bounds->Contains(rb->game_object().transform().position()))
+        << rb->game_object().path();
+
+  struct Out {
+    const char* where;
+    engine::Vec3 offset;  // from the area's middle
+  };
+  const float far_x = bounds->size.x * 0.5f + bounds->hardMargin + 5;
+  const float far_z = bounds->size.z * 0.5f + bounds->hardMargin + 5;
+  const Out outs[] = {{"west", {-far_x, 1, 0}},  {"east", {far_x, 1, 0}},
+                      {"south", {0, 1, -far_z}}, {"north", {0, 1, far_z}},
+                      {"below", {20, -30, 40}},  {"above", {0, bounds->size.y + 80, 0}}};
+  for (const int mode : {0, 2}) {
+    if (mode == 2) gm->UIRef->ActivateControl(2);
+    GameObject* body = gm->active_Player.get();
+    ASSERT_NE(body, nullptr);
+    for (const Out& out : outs) {
+      SCOPED_TRACE(std::string(body->name()) + " " + out.where);
+      body->transform().set_position(c + out.offset);
+      engine_->step(0.02f);
+      const engine::Vec3 p = body->transform().position();
+      EXPECT_TRUE(bounds->Contains(p));
+      float ground = 0;
+      EXPECT_TRUE(ground_under(p, &ground));
+      EXPECT_GE(p.y, ground - 0.05f);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ShippedLevels, ::testing::Range(0, 10));
+
+// The shipped soldier has gravity: dropped from a plane in flight, he lands
+// on the ground below and stays out of the plane.
+TEST_F(ShippedLevels, TheSoldierLandsAfterLeavingAFlyingPlane) {
+  engine_ = std::make_unique<engine::Engine>(
+      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+  engine_->settings().set("CurrentLevel", 5);  // a plane level
+  engine_->settings().save();
+  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
+  engine_->step(0.02f);
+  GameManager* gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  GameObject* plane = gm->player_plane.get();
+  GameObject* soldier = gm->player.get();
+  gm->UIRef->ActivateControl(2);
+  plane->transform().set_position(plane->transform().position() + engine::Vec3(0, 25, 0));
+  engine_->run_seconds(1, 0.02f);
+  ASSERT_GT(plane->transform().position().y, 20.0f);
+  gm->UIRef->ExitVehicle();
+  engine_->step(0.02f);
+  EXPECT_GT(soldier->transform().position().y, 15.0f);  // put out beside the plane, up there
+  engine_->run_seconds(4, 0.02f);
+  EXPECT_NEAR(soldier->transform().position().y, 0, 0.05f);
+  EXPECT_EQ(gm->active_Player.get(), soldier);
+  EXPECT_GT(plane->transform().position().y, 20.0f);  // the plane waits up there, frozen
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/camera/CameraSmoothFollow.h"
 #include "game/camera/ShakeObject.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -78,6 +79,32 @@ TEST_F(PlayerControllerTest, EnteringAndLeavingShootingModeSwitchesCamerasContro
   const int bullets = copies("PlayerBullet");
   seconds(1);
   EXPECT_EQ(copies("PlayerBullet"), bullets);
+}
+
+// A camera rigged with the game's damped follow camera beside the ready-made
+// one: aiming switches only the ready-made one and the mouse look, and the
+// damped one keeps the flag the scene gave it, in both directions.
+TEST_F(PlayerControllerTest, ShootingModeLeavesTheDampedFollowCameraAsTheSceneSetIt) {
+  for (const bool damped_on : {false, true}) {
+    SCOPED_TRACE(damped_on ? "damped follow on" : "damped follow off");
+    start();
+    GameObject& cam = at("Main Camera");
+    auto* damped = cam.add_component<CameraSmoothFollow>();
+    damped->target = soldier();
+    damped->set_enabled(damped_on);
+    frame();
+    auto* follow = cam.get_component<engine::SmoothFollow>();
+    auto* look = cam.get_component<engine::MouseLook>();
+    auto flags = [&] {
+      return std::vector<bool>{follow->enabled(), look->enabled(), damped->enabled()};
+    };
+    ASSERT_EQ(flags(), (std::vector<bool>{true, false, damped_on}));
+    pc().GroundShootingMode();
+    EXPECT_EQ(flags(), (std::vector<bool>{false, true, damped_on})) << "entering";
+    frames(5);
+    pc().GroundShootingMode();
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false, damped_on})) << "leaving";
+  }
 }
 
 TEST_F(PlayerControllerTest, WithStoredGunOneTheMissileButtonAndGunModelOneAreShown) {

@@ -108,6 +108,10 @@ TEST_F(ShippedHud, CashShowsWhatIsStoredAfterAPurchaseAndAWin) {
   ASSERT_TRUE(at("Canvas/WinDialog").active_in_hierarchy());
   EXPECT_EQ(engine_->settings().get("Cash"), 10500);
   EXPECT_EQ(text("Canvas/HUD/CashText").text, "10500");
+  // Nothing is left to go to once the level is won.
+  EXPECT_EQ(text("Canvas/HUD/ObjectiveText").text, "");
+  EXPECT_FALSE(at("Canvas/HUD/ObjectiveMarker").active_in_hierarchy());
+  EXPECT_FALSE(at("Canvas/HUD/EdgeArrow").active_in_hierarchy());
 }
 
 TEST_F(ShippedHud, TheSoldiersGunsShowOnlyOnFoot) {

@@ -14,6 +14,7 @@
 #include "game/player/ThirdPersonCharacter.h"
 #include "game/player/ThirdPersonUserControl.h"
 #include "game/vehicles/PlaneController.h"
+#include "game/vehicles/PlaneParts.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/smooth_follow.h"
@@ -222,6 +223,51 @@ TEST_F(PlaneTest, AParkedPlaneIgnoresTheStickAndTheTriggers) {
   EXPECT_EQ(euler(), rot);
   EXPECT_FALSE(gun(0).is_playing());
   EXPECT_TRUE(field(pc(), "spawnedMissile").is_null());  // (the soldier fires his own)
+}
+
+// The model's propeller and control surfaces, as PlaneParts turns them from
+// the pilot's controls.
+TEST_F(PlaneTest, PropellerSpinsWithTheThrottleAndSurfacesFollowTheStick) {
+  fly();
+  GameObject& plane = at("PlayerPlane");
+  GameObject* parts[5];
+  const char* names[] = {"Prop", "AileronL", "AileronR", "Elevator", "Rudder"};
+  for (int i = 0; i < 5; ++i) parts[i] = &engine().create_object(names[i], &plane);
+  auto* pp = plane.add_component<PlaneParts>();
+  pp->propeller = engine::Ref<GameObject>(parts[0]);
+  pp->leftAileron = engine::Ref<GameObject>(parts[1]);
+  pp->rightAileron = engine::Ref<GameObject>(parts[2]);
+  pp->elevator = engine::Ref<GameObject>(parts[3]);
+  pp->rudder = engine::Ref<GameObject>(parts[4]);
+  auto spun = [&](float throttle) {
+    pc().PlaneForward(throttle);
+    float total = 0;
+    float last = pp->spin_degrees();
+    for (int i = 0; i < 10; ++i) {
+      frame();
+      total += std::fmod(pp->spin_degrees() - last + 360.0f, 360.0f);
+      last = pp->spin_degrees();
+    }
+    return total;
+  };
+  const float idle = spun(0), full = spun(1);
+  EXPECT_NEAR(idle, pp->idleSpin * 0.2f, 1);
+  EXPECT_NEAR(full, pp->fullSpin * 0.2f, 1);
+  input().set_axis("Horizontal", 1);
+  input().set_axis("Vertical", -1);
+  steps(100);
+  auto pitch = [&](int i) {
+    return PlaneController::ClampAngle(parts[i]->transform().local_euler_angles().x);
+  };
+  EXPECT_NEAR(pitch(1), -pp->surfaceAngle, 0.5f);  // left aileron down
+  EXPECT_NEAR(pitch(2), pp->surfaceAngle, 0.5f);   // right aileron up
+  EXPECT_NEAR(pitch(3), -pp->surfaceAngle, 0.5f);
+  EXPECT_NEAR(PlaneController::ClampAngle(parts[4]->transform().local_euler_angles().y),
+              -pp->surfaceAngle, 0.5f);
+  input().set_axis("Horizontal", 0);
+  input().set_axis("Vertical", 0);
+  steps(100);
+  EXPECT_NEAR(pitch(1), 0, 0.1f);
 }
 
 TEST_F(PlaneTest, TurnsIntoTheRobotThatWalksAndFires) {

@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "game/player/ThirdPersonUserControl.h"
+#include "game/vehicles/PlaneController.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/smooth_follow.h"
 #include "platform/input/virtual_input.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/fade_layer.h"
+#include "platform/ui/slider.h"
 #include "platform/vehicles/aeroplane_user_input.h"
 #include "platform/vehicles/car_chase_camera.h"
 #include "platform/vehicles/car_controller.h"
@@ -135,6 +137,57 @@ TEST_F(VehicleSwitchTest, IntoThePlaneAndOut) {
   ui().ActivateControl(2);
   EXPECT_FALSE(at("PlayerPlane/Wind").get_component<engine::AudioSource>()->mute());
   EXPECT_FALSE(at("PlayerPlane/Engine").get_component<engine::AudioSource>()->mute());
+}
+
+// Out of the car, a parked plane, a plane in flight or the robot, the soldier
+// may touch the vehicle at once (put down beside it, or dropped through a
+// plane frozen in the air): he stays out until his stick is back and he
+// walks into it again.
+TEST_F(VehicleSwitchTest, AnExitLeavesHimOutUntilHeWalksBackIn) {
+  enum class Way { Car, ParkedPlane, FlyingPlane, Robot };
+  struct Case {
+    const char* name;
+    Way way;
+    const char* vehicle;
+  };
+  for (const Case c :
+       {Case{"car", Way::Car, "PlayerCar"}, Case{"parked plane", Way::ParkedPlane, "PlayerPlane"},
+        Case{"flying plane", Way::FlyingPlane, "PlayerPlane"},
+        Case{"robot", Way::Robot, "PlayerPlane"}}) {
+    SCOPED_TRACE(c.name);
+    start_level();
+    touch(c.vehicle);
+    ASSERT_EQ(body(), &at(c.vehicle));
+    seconds(2.5);  // the fade is over and the controls answer
+    auto* throttle = at("Canvas/AirControls/Throttle").get_component<engine::Slider>();
+    if (c.way == Way::FlyingPlane) {
+      GameObject& plane = at(c.vehicle);
+      plane.transform().set_position(plane.transform().position() + engine::Vec3(0, 30, 0));
+      throttle->set_value(1);
+      seconds(1);
+      ASSERT_GT(plane.transform().position().y, 20.0f);
+    } else if (c.way == Way::Robot) {
+      throttle->set_value(0.5f);
+      seconds(2.1);  // the robot button shows 2 s after the throttle moved
+      at(c.vehicle).get_component<PlaneController>()->RobotTransform();
+      seconds(3);
+      ASSERT_TRUE(active("PlayerPlane/Robot"));
+    }
+    ui().ExitVehicle();
+    ASSERT_EQ(body(), &at("Player"));
+    // Right into it while he is out of his own control.
+    GameObject& soldier = at("Player");
+    soldier.transform().set_position(at(c.vehicle).transform().position());
+    seconds(1);
+    EXPECT_EQ(body(), &soldier);
+    // Clear of it, his stick back, he walks into it again.
+    soldier.transform().set_position(at(c.vehicle).transform().position() +
+                                     engine::Vec3(-12, 0, 0));
+    seconds(1);
+    EXPECT_EQ(body(), &soldier);
+    touch(c.vehicle);
+    EXPECT_EQ(body(), &at(c.vehicle));
+  }
 }
 
 TEST_F(VehicleSwitchTest, FadeTimelineAndTheSoldiersInputAfterAnExit) {

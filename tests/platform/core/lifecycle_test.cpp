@@ -167,8 +167,9 @@ TEST_F(LifecycleTest, RootsKeepTheirOrderThroughRemovalsAndUnloads) {
 
   roots[2]->add_component<Looker>()->seen = &seen;
   ASSERT_EQ(engine().load_scene_now("Next"), "");
-  // R0 went before R2, R8 goes after it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"R0--", "R2++", "R8++"}));
+  // R0 went before R2, R8 goes after it; R2, on its way out, is no longer
+  // found either.
+  EXPECT_EQ(seen, (std::vector<std::string>{"R0--", "R2--", "R8++"}));
   EXPECT_EQ(names(), "N ");
 }
 
@@ -244,6 +245,45 @@ TEST_F(LifecycleTest, HierarchyQueriesAndPaths) {
   EXPECT_TRUE(button->active_in_hierarchy());  // free of its inactive parent
 }
 
+// Objects that share a name among their siblings are told apart by "#n",
+// and each one's unique path finds it again.
+TEST_F(LifecycleTest, PathsNameTheNthObjectOfAName) {
+  write_scene("Twins", R"({"objects": [
+    {"name": "Convoy", "children": [
+      {"name": "Car", "tag": "first"}, {"name": "Jeep"}, {"name": "Car", "tag": "second",
+       "children": [{"name": "Gun"}]},
+      {"name": "Odd#2", "tag": "literal"}, {"name": "Odd"}]},
+    {"name": "Convoy", "tag": "second convoy", "children": [{"name": "Car", "tag": "third"}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Twins"), "");
+  struct Case {
+    const char* path;
+    const char* tag;  // null: nothing there
+  };
+  const Case cases[] = {
+      {"Convoy/Car", "first"},          {"Convoy/Car#1", "first"},
+      {"Convoy/Car#2", "second"},       {"Convoy/Car#3", nullptr},
+      {"Convoy/Car#0", nullptr},        {"Convoy/Car#", nullptr},
+      {"Convoy/Car#x", nullptr},        {"Convoy/Car#99999999999999999999", nullptr},
+      {"Convoy/Odd#2", "literal"},      {"Convoy#2", "second convoy"},
+      {"Convoy#2/Car", "third"},        {"Convoy#3", nullptr},
+      {"Convoy/Car#2/Gun", "Untagged"}, {"Convoy/Car#1/Gun", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GameObject* o = engine().find_by_path(c.path);
+    if (!c.tag) {
+      EXPECT_EQ(o, nullptr);
+      continue;
+    }
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag(), c.tag);
+    EXPECT_EQ(engine().find_by_path(o->unique_path()), o) << o->unique_path();
+  }
+  EXPECT_EQ(engine().find_by_path("Convoy/Car#2/Gun")->unique_path(), "Convoy/Car#2/Gun");
+  EXPECT_EQ(engine().find_by_path("Convoy#2/Car")->unique_path(), "Convoy#2/Car");
+  EXPECT_EQ(engine().find_by_path("Convoy/Car")->unique_path(), "Convoy/Car");
+}
+
 TEST_F(LifecycleTest, CopiesOfTemplatesAndObjectsKeepFieldsAndInnerReferences) {
   struct Holder : Component {
     Ref<GameObject> target;
@@ -299,6 +339,82 @@ TEST_F(LifecycleTest, MessagesAndDelayedCallsByName) {
   engine().run_frames(10, 0.02f);
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "l.ping"), 2);
   EXPECT_FALSE(r->invoke("Missing", 1.0f));
+}
+
+// What a check due in the same frame as a removal sees of the object: the
+// objective's children counted, the first child, and the object by path,
+// name and tag.
+class Census : public Component {
+ public:
+  Ref<GameObject> holder;
+  std::vector<std::string> seen;
+  void Count() {
+    GameObject* first = holder->child(0);
+    seen.push_back(std::to_string(holder->child_count()) + " " +
+                   (first ? first->name() : std::string("-")) + " " +
+                   (engine().find_by_path("Camp/Car") ? "path" : "-") + " " +
+                   (engine().find("Car") ? "name" : "-") + " " +
+                   std::to_string(engine().find_with_tag("car").size()));
+  }
+  static void describe(ClassBuilder<Census>& c) { c.op("Count", &Census::Count); }
+};
+ENGINE_REGISTER_COMPONENT_AS(Census, "TestCensus");
+
+// A car removed 3 s after it is hit while the mission counts what is left
+// under its objective 3 s after the hit: the count sees it gone whichever was
+// asked for first, also when the time lies far ahead, and the object itself
+// stays (with its callbacks) until the frame's removals are flushed.
+TEST_F(LifecycleTest, AnObjectWhoseRemovalFellDueIsGoneForChecksDueWithIt) {
+  struct Case {
+    bool removal_first;
+    float delay;
+  };
+  for (const Case c : {Case{true, 3}, Case{false, 3}, Case{true, 100}, Case{false, 100}}) {
+    SCOPED_TRACE(std::string(c.removal_first ? "removal first" : "check first") + ", delay " +
+                 std::to_string(c.delay));
+    make_engine();
+    GameObject& camp = engine().create_object("Camp");
+    GameObject& car = engine().create_object("Car", &camp);
+    car.set_tag("car");
+    engine().create_object("Sentry", &camp);
+    auto* census = engine().create_object("Mission").add_component<Census>();
+    census->holder = camp;
+    Ref<GameObject> car_ref(car);
+    engine().run_frames(2, 0.125f);
+    census->Count();
+    if (c.removal_first) engine().destroy(car, c.delay);
+    census->invoke("Count", c.delay);
+    if (!c.removal_first) engine().destroy(car, c.delay);
+    // Frames of 0.125 s keep every sum exact, so the due times are equal.
+    engine().run_seconds(c.delay - 0.125, 0.125f);
+    EXPECT_TRUE(car_ref);
+    ASSERT_EQ(census->seen.size(), 1u);
+    engine().step(0.125f);
+    EXPECT_FALSE(car_ref);
+    EXPECT_EQ(census->seen, (std::vector<std::string>{"2 Car path name 1", "1 Sentry - - 0"}));
+  }
+}
+
+TEST_F(LifecycleTest, AskingForARemovalHidesTheObjectAtOnceUntilItGoes) {
+  GameObject& camp = engine().create_object("Camp");
+  GameObject& car = engine().create_object("Car", &camp);
+  engine().create_object("Wheel", &car);
+  engine().create_object("Sentry", &camp);
+  car.add_component<Recorder>()->label = "car";
+  engine().step(0.02f);
+  journal().clear();
+  engine().destroy(car);
+  EXPECT_EQ(camp.child_count(), 1u);
+  EXPECT_EQ(camp.child(0)->name(), "Sentry");
+  EXPECT_EQ(camp.child(1), nullptr);
+  EXPECT_EQ(camp.children().size(), 2u);  // still attached
+  EXPECT_EQ(engine().find_by_path("Camp/Car/Wheel"), nullptr);
+  EXPECT_EQ(engine().find("Wheel"), nullptr);
+  engine().step(0.02f);
+  // It ran its frame as usual before it went.
+  EXPECT_EQ(journal(), (std::vector<std::string>{"car.fixed", "car.update", "car.late",
+                                                 "car.disabled", "car.removed"}));
+  EXPECT_EQ(camp.children().size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -302,6 +303,31 @@ TEST_P(FastProjectileTest, ReportsTheThinTargetItCrosses) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FastProjectileTest,
                          ::testing::Values(ProjectileCase{true, false}, ProjectileCase{false, true},
                                            ProjectileCase{false, false}));
+
+// A shot crossing three thin gates in one step hears of them in the order
+// the gates were made, not the order it meets them, whether the world holds
+// a few triggers or many (far off its path).
+class GateOrderTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GateOrderTest, GatesCrossedInOneStepReportInTheOrderTheyWereMade) {
+  world().set_gravity(Vec3(0));
+  for (const auto& [name, z] : {std::pair{"Gate2", 34.0f}, {"Gate0", 30.0f}, {"Gate1", 32.0f}})
+    box(name, Vec3(0, 0, z), Vec3(4, 4, 0.1f), true);
+  for (int i = 0; i < GetParam(); ++i)
+    box("Far" + std::to_string(i), Vec3(200.0f + 3.0f * static_cast<float>(i), 0, 0), Vec3(1),
+        true);
+  GameObject& shot = ball("Shot", Vec3(0, 0, 27), 0.05f);
+  frames(1);
+  body(shot).add_force(Vec3(0, 0, 500), ForceMode::Impulse);  // 10 units a step
+  frames(2);
+  std::vector<std::string> heard;
+  for (const std::string& e : journal())
+    if (e.rfind("Shot>", 0) == 0) heard.push_back(e);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Shot>trigger:Gate2", "Shot>trigger:Gate0",
+                                             "Shot>trigger:Gate1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, GateOrderTest, ::testing::Values(0, 40));
 
 // Disables the other collider the first time it is entered.
 class DisableOnEnter : public Component {

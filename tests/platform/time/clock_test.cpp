@@ -126,6 +126,20 @@ TEST_F(ClockTest, EqualDueTimesRunInTheOrderScheduled) {
   EXPECT_EQ(names(), (std::vector<std::string>{"B", "r1", "A", "r3"}));
 }
 
+// Times a few milliseconds apart, asked for latest first, that fall due in
+// one frame still run soonest first.
+TEST_F(ClockTest, CloseDueTimesAskedForOutOfOrderRunSoonestFirst) {
+  Ticker& t = ticker();
+  t.invoke("B", 0.502f);
+  t.invoke("A", 0.501f);
+  t.invoke("Say", 0.5f, std::string("first"));
+  engine().run_frames(6, 0.125f);
+  ASSERT_EQ(t.calls.size(), 3u);
+  EXPECT_EQ(t.calls[0].first, "first");
+  EXPECT_EQ(t.calls[1].first, "A");
+  EXPECT_EQ(t.calls[2].first, "B");
+}
+
 // Arguments reach their calls whatever order they run in, also when their
 // places are reused; a call may cancel others due in the same frame.
 TEST_F(ClockTest, CallsKeepTheirArgumentsAndCanCancelLaterOnesOfTheirFrame) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/input/input_event.h"
+#include "platform/input/input_mapping.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/button.h"
 #include "tests/support/engine_fixture.h"
@@ -74,6 +76,25 @@ TEST_F(BackKeyTest, TheScreenOnTopAnswers) {
   show("Offers/Offer", true);
   press_back(engine());
   EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause", "Resume", "Cancel"}));
+}
+
+// The back key comes in as a key event (so a recorded session keeps it) and
+// takes effect in the next frame's input phase; its release does nothing.
+TEST_F(BackKeyTest, TheBackKeyEventPressesInTheNextFrame) {
+  for (const char* name : {"Escape", "AC Back"}) {
+    pressed().clear();
+    InputMapping mapping;
+    for (const bool down : {true, false}) {
+      InputEvent key;
+      key.kind = InputEvent::Kind::Key;
+      key.name = name;
+      key.down = down;
+      apply_input_event(engine(), mapping, input_event_from_json(input_event_json(key)));
+    }
+    EXPECT_TRUE(pressed().empty());
+    frames(1);
+    EXPECT_EQ(pressed(), (std::vector<std::string>{"Pause"})) << name;
+  }
 }
 
 TEST_F(BackKeyTest, APanelThatMustBeAnsweredSwallowsTheKey) {

@@ -47,7 +47,7 @@ std::string car_scene(float slope, const std::string& car_fields = "",
      "children": [
       {"name": "Sounds", "children": [
        {"name": "Engine", "components": [{"type": "AudioSource", "clip": "car_engine", "loop": true}]}]},
-      {"name": "FL"}, {"name": "FR"}, {"name": "RL"}, {"name": "RR"}]})" +
+      {"name": "FL"}, {"name": "FR"}, {"name": "RL"}, {"name": "RR"}, {"name": "Shell"}]})" +
          extra_objects + "]}";
 }
 
@@ -120,6 +120,32 @@ TEST_F(CarTest, DrivesFiftyUnitsStraightAndKeepsToItsTopSpeed) {
   EXPECT_LT(tilt(), 3.0f);
   frames(400);
   EXPECT_NEAR(controller_->forward_speed(), controller_->top_speed, 0.6f);
+}
+
+// The shell leans on the springs: nose up as the car speeds away, out of a
+// right turn (its right side up), and settles back once the car runs steady.
+TEST_F(CarTest, TheShellLeansWithTheCarsAccelerations) {
+  load(car_scene(0, R"(, "body_model": "Car/Shell")"));
+  auto lean = [&] {
+    const Vec3 e = car_->find("Shell")->transform().local_euler_angles();
+    return Vec3(delta_angle(0, e.x), 0, delta_angle(0, e.z));
+  };
+  EXPECT_NEAR(lean().x, 0, 0.01f);
+  controls(1, 0);
+  frames(25);
+  EXPECT_LT(lean().x, -0.5f) << "nose up under throttle";
+  EXPECT_GE(lean().x, -controller_->body_max_lean);
+  reach(10);
+  controls(0.4f, 1);
+  frames(60);
+  EXPECT_GT(lean().z, 0.5f) << "rolled out of the turn";
+  EXPECT_LE(lean().z, controller_->body_max_lean);
+  controls(0, 0);
+  frames(5);
+  controls(1, 0);
+  frames(400);  // at top speed, straight
+  EXPECT_NEAR(lean().x, 0, 0.3f);
+  EXPECT_NEAR(lean().z, 0, 0.3f);
 }
 
 TEST_F(CarTest, ReversesUpToItsReverseSpeed) {
