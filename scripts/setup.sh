@@ -26,6 +26,8 @@ packages=(
   # the window: GL through libepoxy on Mesa (llvmpipe where there is no GPU),
   # text through FreeType from a CJK font, screenshots as PNG
   libepoxy-dev libgl1-mesa-dri libfreetype-dev fonts-wqy-microhei libpng-dev
+  # the interface art: SVG files rasterised to PNG at build time
+  librsvg2-bin
   # fuzz targets (clang with libFuzzer and the sanitizers)
   clang libclang-rt-14-dev
 )

@@ -25,7 +25,10 @@ bool CrosshairTint::IsEnemy(const engine::GameObject* o) {
 
 namespace {
 void tint(engine::GameObject& o, const engine::Vec4& color) {
-  // The strokes; the crosshair's own image stays as the scene draws it.
+  // The drawn crosshair, or its strokes where it is made of them; a bare
+  // frame round the strokes stays as the scene draws it.
+  if (auto* image = o.get_component<engine::Image>(); image && !image->sprite.empty())
+    image->color = color;
   for (engine::GameObject* stroke : o.children())
     if (auto* image = stroke->get_component<engine::Image>()) image->color = color;
 }

@@ -121,6 +121,9 @@ void DamageFeedback::on_late_update() {
   if (engine::GameObject* e = edges.get()) {
     const bool show = alpha > 0;
     if (e->active_self() != show) e->set_active(show);
+    // The drawn edge, or its strips where it is made of them.
+    if (auto* image = e->get_component<engine::Image>(); image && !image->sprite.empty())
+      image->color.w = alpha;
     for (engine::GameObject* strip : e->children())
       if (auto* image = strip->get_component<engine::Image>()) image->color.w = alpha;
   }

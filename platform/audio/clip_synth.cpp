@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -13,9 +14,9 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kTwoPi = 6.283185307179586;
 
-constexpr std::array<std::string_view, 11> kNames = {
-    "click",  "gunshot", "missile", "explosion", "car_engine", "idle_engine",
-    "typing", "win",     "lose",    "wind",      "helicopter"};
+constexpr std::array<std::string_view, 13> kNames = {
+    "click", "gunshot", "missile", "explosion",  "car_engine", "idle_engine", "typing",
+    "win",   "lose",    "wind",    "helicopter", "menu_theme", "level_theme"};
 
 // Small fixed-seed generator: the same noise on every run and platform.
 class Noise {
@@ -127,6 +128,134 @@ std::vector<float> engine_loop(double seconds, int fundamental, int pulse_hz, st
   return s;
 }
 
+// The music: a small sequencer. A tune is lines of steps (sixteenth notes);
+// each step of a line holds a note as semitones from A 440 or kRest. Every
+// note is added into the buffer with its ring-out wrapped round to the
+// start, so the looped clip joins without a click.
+constexpr int kRest = -100;
+
+struct Line {
+  std::vector<int> steps;
+  float level;
+  int voice;  // 0 lead (square-ish), 1 bass (sine and octave), 2 pad (soft triangle)
+  double decay;
+};
+
+enum Drum { kNone = 0, kKick = 1, kSnare = 2, kHat = 4 };
+
+void add_wrapped(std::vector<float>& s, std::size_t at, std::size_t i, float v) {
+  s[(at + i) % s.size()] += v;
+}
+
+void add_note(std::vector<float>& s, std::size_t at, double freq, double seconds,
+              const Line& line) {
+  const std::size_t len = frames_of(seconds + 0.25);
+  for (std::size_t i = 0; i < len; ++i) {
+    const double t = t_of(i);
+    const double env = std::min(1.0, t * 300.0) * std::exp(-t * line.decay) *
+                       (t > seconds ? std::exp(-(t - seconds) * 30.0) : 1.0);
+    const double ph = kTwoPi * freq * t;
+    double v = 0;
+    if (line.voice == 0)
+      v = std::sin(ph) + 0.33 * std::sin(3 * ph) + 0.2 * std::sin(5 * ph);
+    else if (line.voice == 1)
+      v = std::sin(ph) + 0.5 * std::sin(2 * ph);
+    else
+      v = std::sin(ph) - std::sin(3 * ph) / 9 + std::sin(5 * ph) / 25;
+    add_wrapped(s, at, i, static_cast<float>(env * v * line.level));
+  }
+}
+
+void add_drum(std::vector<float>& s, std::size_t at, int kind, Noise& noise) {
+  const std::size_t len = frames_of(0.25);
+  double phase = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const double t = t_of(i);
+    double v = 0;
+    if (kind & kKick) {
+      phase += kTwoPi * (50 + 90 * std::exp(-t * 30)) / kRate;
+      v += 0.9 * std::exp(-t * 12) * std::sin(phase);
+    }
+    if (kind & kSnare)
+      v += 0.35 * std::exp(-t * 22) * (noise.next() + 0.5 * std::sin(kTwoPi * 190 * t));
+    if (kind & kHat) v += 0.12 * std::exp(-t * 90) * noise.next();
+    add_wrapped(s, at, i, static_cast<float>(v));
+  }
+}
+
+// `bpm` beats of four steps; the drums line repeats its pattern over the
+// whole tune, each line its own steps.
+std::vector<float> tune(double seconds, double bpm, const std::vector<Line>& lines,
+                        const std::vector<int>& drums, std::uint32_t seed) {
+  auto s = buffer(seconds);
+  const double step = 60.0 / bpm / 4;
+  const std::size_t steps = static_cast<std::size_t>(std::lround(seconds / step));
+  for (const Line& line : lines)
+    for (std::size_t k = 0; k < steps; ++k) {
+      const int n = line.steps[k % line.steps.size()];
+      if (n == kRest) continue;
+      // A note holds until the next step that is not a rest.
+      std::size_t hold = 1;
+      while (hold < 8 && line.steps[(k + hold) % line.steps.size()] == kRest) ++hold;
+      add_note(s, static_cast<std::size_t>(std::lround(k * step * kRate)),
+               440.0 * std::pow(2.0, n / 12.0), step * hold * 0.9, line);
+    }
+  Noise noise(seed);
+  for (std::size_t k = 0; k < steps && !drums.empty(); ++k)
+    if (const int d = drums[k % drums.size()])
+      add_drum(s, static_cast<std::size_t>(std::lround(k * step * kRate)), d, noise);
+  return s;
+}
+
+constexpr int R = kRest;
+// Semitones from A 440: A minor around the A below (-12) and the one above.
+// Menu: calm, 96 bpm, eight bars of a minor melody over a pad and bass.
+std::vector<float> menu_theme(double seconds) {
+  const std::vector<Line> lines = {
+      {{0,  R, R, R, 3,  R, 7, R, 5, R, R, R, 3, R, 2,  R,  //
+        0,  R, R, R, -2, R, 0, R, 3, R, R, R, R, R, R,  R,  //
+        -4, R, R, R, 0,  R, 3, R, 2, R, R, R, 0, R, -2, R,  //
+        -5, R, R, R, -2, R, 2, R, 0, R, R, R, R, R, R,  R},
+       0.32f,
+       0,
+       3.0},
+      {{-24, R, R,   R, R,   R, R, R, -24, R, R,   R, R,   R, R, R, -28, R, R,   R, R, R,
+        R,   R, -28, R, R,   R, R, R, R,   R, -31, R, R,   R, R, R, R,   R, -31, R, R, R,
+        R,   R, R,   R, -29, R, R, R, R,   R, R,   R, -29, R, R, R, R,   R, R,   R},
+       0.5f,
+       1,
+       1.5},
+      {{-12, R, R, R, R,   R, R, R, R, R, R,   R, R, R, R, R, -16, R, R, R, R, R,
+        R,   R, R, R, R,   R, R, R, R, R, -19, R, R, R, R, R, R,   R, R, R, R, R,
+        R,   R, R, R, -17, R, R, R, R, R, R,   R, R, R, R, R, R,   R, R, R},
+       0.22f,
+       2,
+       0.4},
+  };
+  return tune(seconds, 96, lines, {kKick, 0, 0, 0, kHat, 0, 0, 0, kKick, 0, 0, 0, kHat, 0, 0, 0},
+              91);
+}
+
+// Level: driving, 128 bpm, a running bass, a short riff and a full kit.
+std::vector<float> level_theme(double seconds) {
+  const std::vector<Line> lines = {
+      {{-24, -24, -12, -24, -24, -12, -24, -12, -24, -24, -12, -24, -21, -19, -17, -16,  //
+        -28, -28, -16, -28, -28, -16, -28, -16, -29, -29, -17, -29, -26, -24, -22, -21},
+       0.5f,
+       1,
+       9.0},
+      {{0,  R, 0,  3, R, 0,  5, R, 3, R, 0,  R, -2, R, 0,  R,  //
+        -4, R, -4, 0, R, -4, 2, R, 0, R, -2, R, -4, R, -5, R},
+       0.25f,
+       0,
+       8.0},
+  };
+  return tune(seconds, 128, lines,
+              {kKick | kHat, kHat, kHat, kHat, kSnare | kHat, kHat, kKick | kHat, kHat,
+               kKick | kHat, kHat, kKick | kHat, kHat, kSnare | kHat, kHat, kHat, kSnare},
+              92);
+}
+
 // Each sound: its name, its length (known before it is made, so a clip can
 // be listed and timed without making it), whether it loops, and how to make
 // it at that length.
@@ -213,6 +342,9 @@ constexpr Recipe kRecipes[] = {
        }
        return s;
      }},
+    // Looped music: whole bars, so the end meets the start on the beat.
+    {"menu_theme", 8 * 4 * 60.0 / 96, true, menu_theme},
+    {"level_theme", 8 * 4 * 60.0 / 128, true, level_theme},
     // A shot that landed: a short bright tick, distinct from the gunshot.
     {"hit", 0.06, false, [](double d) { return tick(d, 4200, 90, 81); }},
     // Low health: two soft low thumps, a heart's lub-dub.

@@ -12,6 +12,7 @@
 #include "platform/render/drawn_poses.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
+#include "platform/render/sprite_atlas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -106,6 +107,7 @@ struct Builder {
   const DrawnPoses* poses;
   float fraction;
   EventSystem* events;
+  const SpriteAtlas* sprites;
   std::vector<PlacedGlyph> glyphs;
 
   void scene_object(const GameObject& o, const Mat4& parent) {
@@ -174,19 +176,59 @@ struct Builder {
 
   // A solid quad turned by `radians` (counter-clockwise on the screen) about
   // `pivot`.
-  void turned_quad(const Rect& r, const Vec2& pivot, float radians, const Vec4& color) {
+  // (A sprite's whole picture when `frame` is given.)
+  void turned_quad(const Rect& r, const Vec2& pivot, float radians, const Vec4& color,
+                   const SpriteFrame* frame = nullptr) {
     if (r.size.x <= 0 || r.size.y <= 0 || color.w <= 0) return;
     const float c = std::cos(radians), s = std::sin(radians);
     auto turn = [&](Vec2 p) {
       p -= pivot;
       return pivot + Vec2(p.x * c - p.y * s, p.x * s + p.y * c);
     };
-    const Vec2 uv(0.5f / Font::kAtlasSize);
-    const float f = static_cast<float>(UiFill::Solid);
+    Vec2 uv0(0.5f / Font::kAtlasSize), uv1 = uv0;
+    float f = static_cast<float>(UiFill::Solid);
+    if (frame) {
+      // Atlas rows run downwards, screen y upwards.
+      uv0 = Vec2(frame->uv_min.x, frame->uv_max.y);
+      uv1 = Vec2(frame->uv_max.x, frame->uv_min.y);
+      f = static_cast<float>(UiFill::Sprite);
+    }
     const Vec2 a = r.min, b = r.max();
-    const UiVertex v00{turn(a), uv, color, f}, v10{turn(Vec2(b.x, a.y)), uv, color, f};
-    const UiVertex v11{turn(b), uv, color, f}, v01{turn(Vec2(a.x, b.y)), uv, color, f};
+    const UiVertex v00{turn(a), uv0, color, f},
+        v10{turn(Vec2(b.x, a.y)), Vec2(uv1.x, uv0.y), color, f};
+    const UiVertex v11{turn(b), uv1, color, f},
+        v01{turn(Vec2(a.x, b.y)), Vec2(uv0.x, uv1.y), color, f};
     out.ui.insert(out.ui.end(), {v00, v10, v11, v00, v11, v01});
+  }
+
+  // A sprite over `r`; a 9-slice one keeps its corners at their reference
+  // size (times `scale`, the canvas's) and stretches its edges and middle.
+  void sprite(const Rect& r, const SpriteFrame& frame, const Vec4& color, float scale) {
+    // From the sprite's bottom-left corner: atlas rows run downwards, screen
+    // y upwards.
+    const Vec2 origin(frame.uv_min.x, frame.uv_max.y);
+    const Vec2 uv_span(frame.uv_max.x - frame.uv_min.x, frame.uv_min.y - frame.uv_max.y);
+    if (!frame.sliced) {
+      quad(r, color, UiFill::Sprite, origin, origin + uv_span);
+      return;
+    }
+    const float border = SpriteAtlas::kSliceBorder;
+    const Vec2 uv_border = uv_span * (border * frame.art_scale) / frame.texels;
+    const float screen_border = std::min({border * scale, r.size.x * 0.5f, r.size.y * 0.5f});
+    const float xs[4] = {r.min.x, r.min.x + screen_border, r.max().x - screen_border, r.max().x};
+    const float ys[4] = {r.min.y, r.min.y + screen_border, r.max().y - screen_border, r.max().y};
+    const float us[4] = {origin.x, origin.x + uv_border.x, origin.x + uv_span.x - uv_border.x,
+                         origin.x + uv_span.x};
+    const float vs[4] = {origin.y, origin.y + uv_border.y, origin.y + uv_span.y - uv_border.y,
+                         origin.y + uv_span.y};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        quad(Rect{Vec2(xs[i], ys[j]), Vec2(xs[i + 1] - xs[i], ys[j + 1] - ys[j])}, color,
+             UiFill::Sprite, Vec2(us[i], vs[j]), Vec2(us[i + 1], vs[j + 1]));
+  }
+
+  const SpriteFrame* frame_of(const std::string& name) const {
+    return sprites ? sprites->find(name) : nullptr;
   }
 
   void text(const Text& t, const Rect& r, float scale) {
@@ -237,15 +279,26 @@ struct Builder {
       const bool disc = live<Joystick>(o) || (o.parent() && live<Joystick>(*o.parent()));
       if (const Image* img = live<Image>(o)) {
         Vec4 c = img->color;
-        if (button && !button->interactable)
+        const SpriteFrame* frame = frame_of(img->shown_sprite());
+        const bool held =
+            (button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o);
+        if (button && !button->interactable) {
           c = dimmed(c);
-        else if ((button || disc || live<VirtualButton>(o)) && events && events->is_pressed(o))
-          c = Vec4(Vec3(c) * 0.7f, c.w);
+        } else if (held) {
+          // The art's own pressed look where it has one; darker otherwise.
+          const SpriteFrame* pressed = frame ? frame_of(img->shown_sprite() + "_pressed") : nullptr;
+          if (pressed)
+            frame = pressed;
+          else
+            c = Vec4(Vec3(c) * 0.7f, c.w);
+        }
         // A widget turned about the screen's normal (an arrow pointing the
         // way to something) turns about its pivot.
         const float turn = o.transform().local_euler_angles().z;
         if (std::abs(std::remainder(turn, 360.0f)) > 0.01f)
-          turned_quad(r, r.min + r.size * rt->pivot, glm::radians(turn), c);
+          turned_quad(r, r.min + r.size * rt->pivot, glm::radians(turn), c, frame);
+        else if (frame)
+          sprite(r, *frame, c, rt->scale_factor());
         else
           quad(r, c, disc ? UiFill::Disc : UiFill::Solid);
       }
@@ -286,13 +339,24 @@ struct Builder {
   }
 
   void draw_slider(const Slider& slider, const GameObject& o, const Rect& r) {
-    if (!live<Image>(o)) quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
+    const SpriteFrame* trough = frame_of("bar_9");
+    const SpriteFrame* filled = frame_of("bar_fill_9");
+    const float scale = o.get_component<RectTransform>()->scale_factor();
+    if (!live<Image>(o)) {
+      if (trough)
+        sprite(r, *trough, Vec4(1), scale);
+      else
+        quad(r, Vec4(0.1f, 0.1f, 0.12f, 0.75f), UiFill::Solid);
+    }
     Vec4 fill(0.35f, 0.8f, 0.4f, 1);
     if (const Graphic* g = live<Graphic>(o); g && !dynamic_cast<const Image*>(g)) fill = g->color;
     const float w = r.size.x * std::clamp(slider.normalized_value(), 0.0f, 1.0f);
     const float inset = std::min(2.0f, r.size.y * 0.2f);
-    quad(Rect{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)},
-         slider.interactable ? fill : dimmed(fill), UiFill::Solid);
+    const Rect bar{r.min + Vec2(inset), Vec2(std::max(0.0f, w - 2 * inset), r.size.y - 2 * inset)};
+    if (filled)
+      sprite(bar, *filled, slider.interactable ? fill : dimmed(fill), scale);
+    else
+      quad(bar, slider.interactable ? fill : dimmed(fill), UiFill::Solid);
     if (slider.interactable) {
       const float hw = std::max(4.0f, r.size.y * 0.5f);
       quad(Rect{Vec2(r.min.x + w - hw * 0.5f, r.min.y - r.size.y * 0.25f),
@@ -368,7 +432,7 @@ void gather_shadow_casters(DrawList& out) {
 
 }  // namespace
 
-void build_draw_list(Engine& engine, Font* font, DrawList& out) {
+void build_draw_list(Engine& engine, Font* font, DrawList& out, const SpriteAtlas* sprites) {
   out.clear();
   const Screen& screen = engine.service<Screen>();
   out.width = screen.width();
@@ -380,6 +444,7 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out) {
             engine.find_service<DrawnPoses>(),
             static_cast<float>(fixed_fraction),
             engine.find_service<EventSystem>(),
+            sprites && !sprites->empty() ? sprites : nullptr,
             {}};
 
   // The main camera; an object tagged "MainCamera" without a camera of its

@@ -16,7 +16,8 @@
 //    asked), blended ones farthest first, then the additive ones: one
 //    instanced call each;
 //  - widgets: triangles in screen pixels, in drawing order (canvases by
-//    sortingOrder, then scene order; children over their parents), texts
+//    sortingOrder, then scene order; children over their parents), images
+//    from the sprite atlas (9-slice ones keeping their corners), texts
 //    from the font atlas, and the fade layer over everything: one call.
 
 #include <array>
@@ -32,6 +33,7 @@ namespace engine {
 
 class Engine;
 class Font;
+class SpriteAtlas;
 class GameObject;
 
 using Mat4 = glm::mat4;
@@ -59,14 +61,15 @@ struct ShadowBox {
 
 // How a widget triangle is filled.
 enum class UiFill : std::uint8_t {
-  Solid = 0,  // the colour
-  Text = 1,   // the colour, covered as the font atlas says
-  Disc = 2,   // the colour inside the ellipse of its rectangle
+  Solid = 0,   // the colour
+  Text = 1,    // the colour, covered as the font atlas says
+  Disc = 2,    // the colour inside the ellipse of its rectangle
+  Sprite = 3,  // the sprite atlas's texels, tinted by the colour
 };
 
 struct UiVertex {
   Vec2 position;  // screen pixels, origin bottom-left
-  Vec2 uv;        // font atlas texels over its size; -1..1 across a disc
+  Vec2 uv;        // font or sprite atlas texels over its size; -1..1 across a disc
   Vec4 color;
   float fill;  // a UiFill
 };
@@ -109,8 +112,10 @@ ShadowBox shadow_box(const Vec3& camera_position, const Vec3& camera_forward,
                      const Vec3& light_direction, float radius = 40, int map_size = 1024);
 
 // Fills `out` with what the scene shows now. `font` may be null (texts are
-// then not drawn).
-void build_draw_list(Engine& engine, Font* font, DrawList& out);
+// then not drawn), and so may `sprites` (images then show their plain
+// colour).
+void build_draw_list(Engine& engine, Font* font, DrawList& out,
+                     const SpriteAtlas* sprites = nullptr);
 
 // The GL projection of a camera (view space looks down -z) and the view
 // matrix of its object: the scene's +Z forward becomes the view's -z.

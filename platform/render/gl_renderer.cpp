@@ -13,6 +13,7 @@
 #include "platform/render/font.h"
 #include "platform/render/material_textures.h"
 #include "platform/render/primitive_geometry.h"
+#include "platform/render/sprite_atlas.h"
 
 namespace engine {
 namespace {
@@ -266,8 +267,13 @@ in vec2 v_uv;
 in vec4 v_color;
 in float v_fill;
 uniform sampler2D u_atlas;
+uniform sampler2D u_sprites;
 out vec4 o_color;
 void main() {
+  if (v_fill > 2.5) {
+    o_color = texture(u_sprites, v_uv) * v_color;
+    return;
+  }
   float a = 1.0;
   if (v_fill > 1.5) {
     float d = length(v_uv);
@@ -372,6 +378,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &ui_vao_);
   glDeleteBuffers(1, &ui_vbo_);
   glDeleteTextures(1, &atlas_);
+  glDeleteTextures(1, &sprite_atlas_);
   glDeleteVertexArrays(1, &sky_vao_);
   glDeleteTextures(1, &materials_);
   glDeleteTextures(1, &shadow_map_);
@@ -521,6 +528,22 @@ void GlRenderer::upload_materials() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void GlRenderer::upload_sprites(const SpriteAtlas& sprites) {
+  if (sprites.empty() || sprites.generation() == sprite_generation_) return;
+  sprite_generation_ = sprites.generation();
+  if (!sprite_atlas_) glGenTextures(1, &sprite_atlas_);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, sprite_atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites.width(), sprites.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, sprites.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::upload_atlas(Font& font) {
@@ -693,7 +716,7 @@ void GlRenderer::draw_particles(const DrawList& list) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::draw(const DrawList& list, Font* font) {
+void GlRenderer::draw(const DrawList& list, Font* font, const SpriteAtlas* sprites) {
   draw_calls_ = 0;
   if (!ready_) return;
   glViewport(0, 0, list.width, list.height);
@@ -710,6 +733,7 @@ void GlRenderer::draw(const DrawList& list, Font* font) {
 
   if (!list.ui.empty()) {
     if (font) upload_atlas(*font);
+    if (sprites) upload_sprites(*sprites);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -719,6 +743,11 @@ void GlRenderer::draw(const DrawList& list, Font* font) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glUniform1i(uniform(ui_program_, "u_atlas"), 0);
+    // The sprites sit on their own unit, clear of the scene's textures.
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, sprite_atlas_);
+    glUniform1i(uniform(ui_program_, "u_sprites"), 3);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.ui.size() * sizeof(UiVertex)),

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Font;
+class SpriteAtlas;
 
 // The first line of every shader: the GLSL dialect of the context (desktop
 // GL 3.3 core, or OpenGL ES 3.0 on phones and browsers).
@@ -43,7 +44,8 @@ class GlRenderer {
   bool ready() const { return ready_; }
 
   // Draws the list over the whole viewport (width x height of the list).
-  void draw(const DrawList& list, Font* font);
+  // `sprites` (may be null) is the atlas the list's sprite fills sample.
+  void draw(const DrawList& list, Font* font, const SpriteAtlas* sprites = nullptr);
   // GL draw calls the last draw() made, and of them the shadow map's.
   int draw_calls() const { return draw_calls_; }
   int shadow_draw_calls() const { return shadow_draw_calls_; }
@@ -53,6 +55,7 @@ class GlRenderer {
 
  private:
   void upload_atlas(Font& font);
+  void upload_sprites(const SpriteAtlas& sprites);
   void upload_materials();
   void draw_shadow_map(const DrawList& list);
   void draw_meshes(const DrawList& list);
@@ -75,6 +78,8 @@ class GlRenderer {
   unsigned shadow_fbo_ = 0, shadow_map_ = 0;
   int shadow_size_ = 0;
   std::uint32_t atlas_generation_ = 0;
+  unsigned sprite_atlas_ = 0;  // RGBA, on texture unit 3
+  std::uint32_t sprite_generation_ = 0;
   int draw_calls_ = 0, shadow_draw_calls_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/sprite_atlas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/back_key.h"
@@ -189,6 +190,16 @@ std::string Window::open(const WindowOptions& options) {
   font_ = std::make_unique<Font>();
   if (std::string error = font_->open(Font::find_default_font()); !error.empty())
     Log::warning("texts are not drawn: " + error);
+  // The art rasterised at twice the reference size for screens that show
+  // the interface more than half as large again.
+  {
+    const float scale = std::min(options.width / 1280.0f, options.height / 720.0f);
+    const bool big = scale > 1.5f;
+    sprites_ = std::make_unique<SpriteAtlas>();
+    if (sprites_->load(SpriteAtlas::build_art_folder(big), big ? 2.0f : 1.0f) == 0)
+      Log::info("no interface art in " + SpriteAtlas::build_art_folder(big).string() +
+                ": widgets show plain colours");
+  }
   if (!options.input_map.empty())
     if (std::string error = mapping_.load_file(options.input_map); !error.empty())
       Log::warning(error);
@@ -208,8 +219,8 @@ void Window::draw_scene() {
   SDL_GL_MakeCurrent(window_, gl_context_);
   auto& r = engine_.service<SceneRenderer>();
   DrawList& list = r.list();
-  build_draw_list(engine_, font_ && font_->is_open() ? font_.get() : nullptr, list);
-  gl_->draw(list, font_.get());
+  build_draw_list(engine_, font_ && font_->is_open() ? font_.get() : nullptr, list, sprites_.get());
+  gl_->draw(list, font_.get(), sprites_.get());
 }
 
 int Window::draw_calls() const {

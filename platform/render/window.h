@@ -41,6 +41,7 @@ namespace engine {
 class Engine;
 class Font;
 class GlRenderer;
+class SpriteAtlas;
 
 struct WindowOptions {
   int width = 1280;
@@ -105,6 +106,8 @@ class Window {
   GlRenderer* renderer() const { return gl_.get(); }
   SDL_Window* sdl_window() const { return window_; }
   Font* font() const { return font_.get(); }
+  // The interface art (empty when the build made none).
+  SpriteAtlas* sprites() const { return sprites_.get(); }
 
  private:
   friend class SceneRenderer;
@@ -115,6 +118,7 @@ class Window {
   void* gl_context_ = nullptr;
   std::unique_ptr<GlRenderer> gl_;
   std::unique_ptr<Font> font_;
+  std::unique_ptr<SpriteAtlas> sprites_;
   InputMapping mapping_;
   bool fullscreen_ = false;
   bool focused_ = true;

@@ -87,7 +87,7 @@ TEST_F(ShippedCombatFeedback, TheFirstFightShowsHitsDamageAndTheCause) {
   ASSERT_TRUE(active("Canvas/PlayerControls/CrossHair"));
   CrosshairTint& tint = hud<CrosshairTint>();
   auto stroke = [&] {
-    return engine_->find_by_path("Canvas/PlayerControls/CrossHair/Up")
+    return engine_->find_by_path("Canvas/PlayerControls/CrossHair")
         ->get_component<engine::Image>()
         ->color;
   };

@@ -17,14 +17,16 @@ namespace {
 TEST(ClipSynth, EveryGameSoundIsBuiltAudibleShortAndRepeatable) {
   const std::set<std::string_view> names(builtin_clip_names().begin(), builtin_clip_names().end());
   for (const char* n : {"click", "gunshot", "missile", "explosion", "car_engine", "idle_engine",
-                        "typing", "win", "lose", "wind", "helicopter"})
+                        "typing", "win", "lose", "wind", "helicopter", "menu_theme", "level_theme"})
     EXPECT_TRUE(names.count(n)) << n;
   for (std::string_view n : builtin_clip_names()) {
     ClipPtr c = synthesise_clip(n);
     ASSERT_NE(c, nullptr) << n;
     EXPECT_EQ(c->name, n);
     EXPECT_GT(c->duration(), 0.02) << n;
-    EXPECT_LE(c->duration(), 2.5) << n;
+    // Effects are short; the music loops whole bars of its tune.
+    const bool music = n.ends_with("_theme");
+    EXPECT_LE(c->duration(), music ? 30.0 : 2.5) << n;
     float peak = 0;
     for (float s : c->samples) peak = std::max(peak, std::abs(s));
     EXPECT_NEAR(peak, 0.8f, 1e-3f) << n;
@@ -57,7 +59,8 @@ TEST(ClipSynth, SoundsMadeOnFirstPlayAreTheSameAndSilentRunsMakeNone) {
 }
 
 TEST(ClipSynth, LoopsJoinTheirEndToTheirStart) {
-  for (const char* n : {"car_engine", "idle_engine", "wind", "helicopter"}) {
+  for (const char* n :
+       {"car_engine", "idle_engine", "wind", "helicopter", "menu_theme", "level_theme"}) {
     ClipPtr c = synthesise_clip(n);
     const auto& s = c->samples;
     // The jump across the join is no bigger than the largest jump inside.

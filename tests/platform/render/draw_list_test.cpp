@@ -13,6 +13,7 @@
 #include "platform/render/drawn_poses.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
+#include "platform/render/sprite_atlas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/screen.h"
 #include "tests/support/engine_fixture.h"
@@ -322,6 +323,52 @@ TEST_F(DrawListTest, AWidgetTurnedAboutTheScreensNormalIsDrawnTurned) {
   EXPECT_NEAR(hi.y - lo.y, 100, 1e-3f);
   EXPECT_NEAR((lo.x + hi.x) / 2, 640, 1e-3f);
   EXPECT_NEAR((lo.y + hi.y) / 2, 360, 1e-3f);
+}
+
+// Sprites from the atlas: a 9-slice one keeps its corners at 32 reference
+// pixels (scaled with the canvas) however the widget stretches; a name the
+// atlas lacks, or no atlas, draws the plain colour.
+TEST_F(DrawListTest, SpritesComeFromTheAtlasWithTheirCornersKept) {
+  engine().service<Screen>().set_size(2560, 1440);  // twice the reference size
+  write_scene("Menu", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+    {"type": "RectTransform"}], "children": [
+      {"name": "Wide", "components": [{"type": "RectTransform", "sizeDelta": [400, 100]},
+        {"type": "Image", "color": [1, 0.5, 0.5, 1], "sprite": "box_9"}]},
+      {"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [50, 50]},
+        {"type": "Image", "sprite": "dot"}]},
+      {"name": "Missing", "components": [{"type": "RectTransform"},
+        {"type": "Image", "color": [0, 1, 0, 1], "sprite": "nowhere"}]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Menu"), "");
+  SpriteAtlas atlas;
+  atlas.add("box_9", 96, 96, std::vector<std::uint8_t>(96 * 96 * 4, 255), 1);
+  atlas.add("dot", 8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255), 1);
+  atlas.pack();
+  const SpriteFrame* box = atlas.find("box_9");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->sliced);
+  EXPECT_FALSE(atlas.find("dot")->sliced);
+
+  DrawList list;
+  build_draw_list(engine(), nullptr, list, &atlas);
+  // Nine quads of the stretched sprite, one of the icon, one plain.
+  ASSERT_EQ(list.ui.size(), (9u + 1 + 1) * 6);
+  const UiVertex& corner_low = list.ui[0];
+  const UiVertex& corner_high = list.ui[2];
+  EXPECT_EQ(corner_low.fill, static_cast<float>(UiFill::Sprite));
+  EXPECT_EQ(corner_low.color, Vec4(1, 0.5f, 0.5f, 1)) << "tinted by the widget";
+  EXPECT_NEAR(corner_high.position.x - corner_low.position.x, 64, 1e-3f) << "32 px at 2x";
+  EXPECT_NEAR(corner_high.position.y - corner_low.position.y, 64, 1e-3f);
+  // The corner covers a third of the sprite's 96 texels.
+  EXPECT_NEAR((corner_high.uv.x - corner_low.uv.x) * static_cast<float>(atlas.width()), 32, 1e-3f);
+  const UiVertex& middle = list.ui[4 * 6 + 2];
+  EXPECT_NEAR(middle.position.x - list.ui[4 * 6].position.x, 800 - 128, 1e-3f) << "stretched";
+  EXPECT_EQ(list.ui[9 * 6].fill, static_cast<float>(UiFill::Sprite));
+  EXPECT_EQ(list.ui[10 * 6].fill, static_cast<float>(UiFill::Solid));
+  EXPECT_EQ(list.ui[10 * 6].color, Vec4(0, 1, 0, 1));
+
+  build_draw_list(engine(), nullptr, list, nullptr);
+  ASSERT_EQ(list.ui.size(), 3u * 6);
+  for (const UiVertex& v : list.ui) EXPECT_EQ(v.fill, static_cast<float>(UiFill::Solid));
 }
 
 }  // namespace

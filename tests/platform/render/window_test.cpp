@@ -26,7 +26,9 @@
 #include "platform/render/font.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/sprite_atlas.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/rect_transform.h"
@@ -467,9 +469,12 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     auto active = [&](const char* path) {
       return game_->find_by_path(path)->active_in_hierarchy();
     };
-    auto pixel = [&](const Picture& p, const char* path) {
+    // At a point of a widget's rectangle (fractions of it from its
+    // bottom-left corner): where its art draws.
+    auto pixel = [&](const Picture& p, const char* path, float fx = 0.5f, float fy = 0.5f) {
       const Rect r = game_->find_by_path(path)->get_component<RectTransform>()->screen_rect();
-      return p.at(static_cast<int>(r.center().x), p.height - 1 - static_cast<int>(r.center().y));
+      const Vec2 at = r.min + r.size * Vec2(fx, fy);
+      return p.at(static_cast<int>(at.x), p.height - 1 - static_cast<int>(at.y));
     };
     frames(2);
     ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
@@ -491,7 +496,7 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/PlayerControls/WeaponWheel/Slot0"), "");
     const Picture aimed = frames(6);
     save(aimed, "fight_crosshair_" + size);
-    const std::uint8_t* c = pixel(aimed, "Canvas/PlayerControls/CrossHair/Up");
+    const std::uint8_t* c = pixel(aimed, "Canvas/PlayerControls/CrossHair", 0.5f, 0.76f);
     EXPECT_GT(c[0], 150) << "a red stroke over the sentry";
     EXPECT_LT(c[1], 110);
 
@@ -500,7 +505,7 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     for (int i = 0; i < 300 && !active("Canvas/HUD/HitMarker"); ++i) hit = frames(1);
     ASSERT_TRUE(active("Canvas/HUD/HitMarker"));
     save(hit, "fight_hit_" + size);
-    const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker/DL");
+    const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker", 0.297f, 0.297f);
     EXPECT_GT(m[0] + m[1] + m[2], 600) << "a white mark of the hit marker";
     WidgetDriver::release(*game_);
 
@@ -511,7 +516,7 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     const std::uint8_t* a = pixel(hurt, "Canvas/HUD/DamageArrow");
     EXPECT_GT(a[0], 150);
     EXPECT_LT(a[1], 90);
-    const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette/Right");
+    const std::uint8_t* edge = pixel(hurt, "Canvas/HUD/Vignette", 0.99f, 0.5f);
     EXPECT_GT(edge[0], edge[2] + 40) << "the right edge is tinted red";
   }
 }
@@ -678,6 +683,60 @@ TEST(WindowPacing, FramePeriodFallsBackToTheDisplayRefresh) {
   EXPECT_DOUBLE_EQ(Window::frame_period(1.0 / 30, 144), 1.0 / 30);
   EXPECT_DOUBLE_EQ(Window::frame_period(-1, 144), 1.0 / 144);
   EXPECT_DOUBLE_EQ(Window::frame_period(0, 0), 1.0 / 60);
+}
+
+TEST_F(WindowTest, ButtonsAreDrawnFromTheSpriteAtlas) {
+  open(kSource / "assets", "MainMenu");
+  if (window_->sprites()->empty()) GTEST_SKIP() << "no rasterised art (scripts/setup.sh)";
+  // The first button drawn with the shipped rounded art.
+  GameObject* button = nullptr;
+  for (Image* img : game_->find_objects_of_type<Image>())
+    if (img->sprite == "button_9" && img->game_object().get_component<Button>() &&
+        img->game_object().active_in_hierarchy()) {
+      button = &img->game_object();
+      break;
+    }
+  ASSERT_NE(button, nullptr);
+  Image& image = *button->get_component<Image>();
+  const Rect r = button->get_component<RectTransform>()->screen_rect();
+  const int h = game_->service<Screen>().height();
+  auto pixel = [&](const Picture& p, float x, float y) {
+    return p.at(static_cast<int>(x), h - 1 - static_cast<int>(y));
+  };
+  // Its rounded corner lets what lies behind show, where a plain colour
+  // would fill the rectangle.
+  const Picture shipped = frames(3);
+  const std::uint8_t* corner = pixel(shipped, r.min.x + 2, r.min.y + 2);
+  const Vec4 plain = image.color * 255.0f;
+  EXPECT_GT(
+      std::abs(corner[0] - plain.x) + std::abs(corner[1] - plain.y) + std::abs(corner[2] - plain.z),
+      20)
+      << "the corner shows the plain colour";
+
+  // A sprite of known colours and its pressed look, drawn white (untinted).
+  auto solid = [](std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 16 * 16; ++i) px.insert(px.end(), {r8, g8, b8, 255});
+    return px;
+  };
+  window_->sprites()->add("probe", 16, 16, solid(0, 255, 0), 1);
+  window_->sprites()->add("probe_pressed", 16, 16, solid(0, 0, 255), 1);
+  window_->sprites()->pack();
+  image.sprite = "probe";
+  image.color = Vec4(1);
+  const float x = r.min.x + r.size.x * 0.08f, y = r.center().y;
+  const Picture released = frames(2);
+  const std::uint8_t* up = pixel(released, x, y);
+  EXPECT_TRUE(up[0] < 30 && up[1] > 220 && up[2] < 30)
+      << int(up[0]) << "," << int(up[1]) << "," << int(up[2]);
+  const SDL_Point at = centre_of(button->path());
+  mouse_button(true, at.x, at.y);
+  const Picture held = frames(2);
+  const std::uint8_t* down = pixel(held, x, y);
+  EXPECT_TRUE(down[0] < 30 && down[1] < 30 && down[2] > 220)
+      << int(down[0]) << "," << int(down[1]) << "," << int(down[2]);
+  mouse_button(false, at.x, at.y);
+  frames(1);
 }
 
 }  // namespace
