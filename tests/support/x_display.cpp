@@ -81,7 +81,12 @@ std::string start_xvfb(std::string* why) {
 
 }  // namespace
 
+namespace {
+bool g_display_used = false;  // this process opened (or tried) a real display
+}  // namespace
+
 bool ensure_x_display(std::string* why) {
+  g_display_used = true;
   static bool tried = false;
   static bool ok = false;
   static std::string reason;
@@ -105,3 +110,13 @@ bool ensure_x_display(std::string* why) {
 }
 
 }  // namespace engine::testing
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker stops every thread at exit to scan them; the software GL
+// driver leaves worker threads behind that its tracer cannot stop safely, and
+// it then crashes after the tests have passed. A process that used a real
+// display skips that one check; every other test process keeps it.
+extern "C" int __lsan_is_turned_off() {
+  return engine::testing::g_display_used ? 1 : 0;
+}
+#endif
