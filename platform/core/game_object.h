@@ -26,7 +26,7 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   // 0 to 31; physics filters collisions and casts by layer masks.
   int layer() const { return layer_; }
