@@ -506,5 +506,46 @@ TEST_F(LifecycleTest, FindsFollowTheSceneBetweenAsks) {
   }
 }
 
+// A second base, so that the component's Marked part does not start where
+// the component does.
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  int mark = 7;
+};
+class MarkedRecorder : public Recorder, public Marked {
+ public:
+  static void describe(ClassBuilder<MarkedRecorder>&) {}
+};
+ENGINE_REGISTER_COMPONENT_AS(MarkedRecorder, "TestMarkedRecorder");
+class UnlistedRecorder : public Recorder {};  // no class record of its own
+
+// Components are told apart by class, the same however often it is asked and
+// whichever kind came first: by base, by a second base, by their own class.
+TEST_F(LifecycleTest, ComponentsAreFoundByTheirClassesAndBases) {
+  GameObject& plain = engine().create_object("Plain");
+  plain.add_component<Recorder>()->label = "plain";
+  GameObject& both = engine().create_object("Both");
+  both.add_component<Census>();
+  auto* marked = both.add_component<MarkedRecorder>();
+  marked->label = "marked";
+  both.attach_component(std::make_unique<UnlistedRecorder>(), find_class_of_type(typeid(Recorder)),
+                        0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(plain.get_component<MarkedRecorder>(), nullptr);
+    EXPECT_EQ(plain.get_component<Marked>(), nullptr);
+    EXPECT_EQ(both.get_component<Recorder>(), marked);
+    EXPECT_EQ(both.get_components<Recorder>().size(), 2u);
+    EXPECT_EQ(both.get_component<MarkedRecorder>(), marked);
+    Marked* m = both.get_component<Marked>();
+    EXPECT_EQ(m, static_cast<Marked*>(marked));
+    EXPECT_EQ(m ? m->mark : 0, 7);
+    EXPECT_NE(both.get_component<UnlistedRecorder>(), nullptr);
+    EXPECT_EQ(plain.get_component<UnlistedRecorder>(), nullptr);
+    EXPECT_EQ(engine().find_objects_of_type<Recorder>().size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace engine
