@@ -48,11 +48,14 @@ HitFeedback::Tracked* HitFeedback::track(engine::GameObject& enemy, float health
 
 void HitFeedback::on_late_update() {
   seen.clear();
-  for (EnemyFireGrounded* e : engine().find_objects_of_type<EnemyFireGrounded>())
+  engine().find_objects_of_type(soldiers_);
+  for (EnemyFireGrounded* e : soldiers_)
     if (e->is_live()) track(e->game_object(), e->enemyHealth);
-  for (EnemyShooting* e : engine().find_objects_of_type<EnemyShooting>())
+  engine().find_objects_of_type(shooters_);
+  for (EnemyShooting* e : shooters_)
     if (e->is_live()) track(e->game_object(), e->enemyHealth);
-  for (CarDamage* e : engine().find_objects_of_type<CarDamage>())
+  engine().find_objects_of_type(cars_);
+  for (CarDamage* e : cars_)
     if (e->is_live()) track(e->game_object(), e->health);
   // Enemies gone (removed, or back in their template's pool) are forgotten.
   std::erase_if(tracked, [&](const Tracked& t) {

@@ -17,6 +17,9 @@
 namespace engine {
 class Slider;
 }
+class CarDamage;
+class EnemyFireGrounded;
+class EnemyShooting;
 
 class HitFeedback : public engine::Component {
  public:
@@ -46,4 +49,8 @@ class HitFeedback : public engine::Component {
   int hits = 0;  // hits seen since the scene started
   std::vector<Tracked> tracked;
   std::vector<engine::GameObject*> seen;  // scratch: enemies met this frame
+  // Scratch lists of the enemies asked for each frame, kept for their storage.
+  std::vector<EnemyFireGrounded*> soldiers_;
+  std::vector<EnemyShooting*> shooters_;
+  std::vector<CarDamage*> cars_;
 };

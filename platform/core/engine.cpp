@@ -8,6 +8,7 @@
 //  - scenes: files, loads now and later, messages, services
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/log.h"
@@ -284,12 +285,13 @@ void Engine::enabled_pass(GameObject& o) {
 }
 
 void Engine::register_object(std::unique_ptr<GameObject> object) {
-  ++shape_changes_;
+  shape_changed();
   object->store_index_ = objects_.size();
   objects_.push_back(std::move(object));
 }
 
 void Engine::add_root(GameObject& o) {
+  scene_edited();
   assert(o.root_index_ < 0);
   o.root_index_ = static_cast<std::ptrdiff_t>(roots_.size());
   roots_.push_back(&o);
@@ -298,6 +300,7 @@ void Engine::add_root(GameObject& o) {
 void Engine::remove_root(GameObject& o) {
   const std::ptrdiff_t i = o.root_index_;
   if (i < 0) return;  // not a root (an object made under a parent is never one)
+  scene_edited();
   assert(static_cast<std::size_t>(i) < roots_.size() && roots_[i] == &o);
   o.root_index_ = -1;
   roots_[static_cast<std::size_t>(i)] = nullptr;
@@ -337,7 +340,7 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 }
 
 void Engine::adopt(std::span<GameObject* const> new_roots, GameObject* parent) {
-  ++shape_changes_;
+  shape_changed();
   std::vector<GameObject*> local;
   std::vector<GameObject*>& all = adopt_depth_++ == 0 ? adopt_scratch_ : local;
   all.clear();
@@ -394,6 +397,7 @@ void Engine::keep_across_loads(GameObject& object) {
 
 void Engine::remove_now(GameObject& root) {
   if (!holds(root)) return;  // gone already, or parked in its pool
+  scene_edited();
   std::vector<GameObject*> local;
   std::vector<GameObject*>& tree = remove_depth_++ == 0 ? remove_scratch_ : local;
   tree.clear();
@@ -448,6 +452,7 @@ void Engine::flush_removals() {
         remove_now(*o);
       } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->removed_) continue;
+        scene_edited();
         go_dead(*c);
         c->removed_ = true;
         if (c->created_) c->on_removed();
@@ -475,8 +480,8 @@ GameObject* find_named(GameObject& o, std::string_view name) {
     if (GameObject* f = find_named(*c, name)) return f;
   return nullptr;
 }
+// Every object of the tag, hidden or leaving ones too: the caller filters.
 void find_tagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
-  if (!o.active_in_hierarchy() || o.removal_pending()) return;
   if (o.tag() == tag) out.push_back(&o);
   for (GameObject* c : o.children()) find_tagged(*c, tag, out);
 }
@@ -495,9 +500,34 @@ GameObject* Engine::find_by_path(std::string_view path) const {
 
 std::vector<GameObject*> Engine::find_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (GameObject* r : roots_)
-    if (r) find_tagged(*r, tag, out);
+  find_with_tag(tag, out);
   return out;
+}
+
+void Engine::find_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  TagFind* found = nullptr;
+  for (TagFind& f : tag_finds_)
+    if (f.tag == tag) found = &f;
+  if (!found) found = &tag_finds_.emplace_back(TagFind{std::string(tag), ~std::uint64_t{0}, {}});
+  if (found->edits != scene_edits_) {
+    found->edits = scene_edits_;
+    found->all.clear();
+    for (GameObject* r : roots_)
+      if (r) find_tagged(*r, tag, found->all);
+  }
+  // Hidden ones and those on their way out (or under one that is) are not met.
+  for (GameObject* o : found->all) {
+    if (!o->active_in_hierarchy()) continue;
+    bool leaving = false;
+    for (const GameObject* p = o; p && !leaving; p = p->parent()) leaving = p->removal_pending();
+    if (!leaving) out.push_back(o);
+  }
+}
+
+std::size_t Engine::next_type_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 // ---------------------------------------------------------------- copies

@@ -95,7 +95,14 @@ class Engine {
   // An object by its path from the scene root ("Canvas/Panel/Button"),
   // active or not.
   GameObject* find_by_path(std::string_view path) const;
+  // Active objects of this tag, in scene order. The answers of this and of
+  // find_objects_of_type are kept between calls and drawn again only when
+  // the scene's shape changed, something was removed or a tag was set, so
+  // that a system asking every frame walks nothing; activation is checked
+  // on each call.
   std::vector<GameObject*> find_with_tag(std::string_view tag) const;
+  // The same into `out` (cleared first).
+  void find_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
   template <class T>
   T* find_object_of_type() const;
   template <class T>
@@ -190,6 +197,19 @@ class Engine {
   void add_root(GameObject& o);
   void remove_root(GameObject& o);
   void compact_roots() const;
+  // Bumped with every change a kept find answer could miss: the shape
+  // changes above, removals, and tags set.
+  void scene_edited() { ++scene_edits_; }
+  void shape_changed() {
+    ++shape_changes_;
+    scene_edited();
+  }
+  static std::size_t next_type_slot();
+  template <class T>
+  static std::size_t type_slot() {
+    static const std::size_t slot = next_type_slot();
+    return slot;
+  }
   Subsystem* add_service(std::type_index type, std::unique_ptr<Subsystem> service);
   // Runs `phase` on every service in order. A service made during the walk
   // joins from the next walk; the walked list never moves meanwhile.
@@ -201,6 +221,20 @@ class Engine {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::uint64_t shape_changes_ = 0;
+  std::uint64_t scene_edits_ = 0;
+  // Kept answers of the finds: every match in scene order, inactive ones
+  // included (filtered on each call), drawn at scene_edits_ `edits`.
+  struct TypeFind {
+    std::uint64_t edits = ~std::uint64_t{0};
+    std::vector<std::pair<const Component*, void*>> all;  // component, as the type asked
+  };
+  mutable std::vector<TypeFind> type_finds_;  // by type_slot
+  struct TagFind {
+    std::string tag;
+    std::uint64_t edits = ~std::uint64_t{0};
+    std::vector<GameObject*> all;
+  };
+  mutable std::vector<TagFind> tag_finds_;
   // Root objects in scene order. A removed root leaves a null gap (each
   // GameObject knows its place), so that removing many roots, as an unload
   // does, stays linear; the gaps are closed when they make up half the list
@@ -268,8 +302,31 @@ std::vector<T*> Engine::find_objects_of_type() const {
 template <class T>
 void Engine::find_objects_of_type(std::vector<T*>& out) const {
   out.clear();
-  for (GameObject* r : roots_)
-    if (r) r->get_components_in_children(out);
+  const std::size_t slot = type_slot<T>();
+  if (slot >= type_finds_.size()) type_finds_.resize(slot + 1);
+  TypeFind& found = type_finds_[slot];
+  if (found.edits != scene_edits_) {
+    found.edits = scene_edits_;
+    found.all.clear();
+    std::vector<const GameObject*> stack;
+    for (auto r = roots_.rbegin(); r != roots_.rend(); ++r)
+      if (*r) stack.push_back(*r);
+    while (!stack.empty()) {
+      const GameObject* o = stack.back();
+      stack.pop_back();
+      for (const auto& c : o->components())
+        if (!c->removed_)
+          if (T* t = dynamic_cast<T*>(c.get())) found.all.emplace_back(c.get(), t);
+      const auto& kids = o->children();
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(*k);
+    }
+  }
+  // As a walk of the active scene would meet them: an inactive object hides
+  // its whole subtree, and its children are then inactive too.
+  for (const auto& [c, t] : found.all) {
+    const GameObject& o = c->game_object();
+    if (o.active_in_hierarchy() || !o.in_world()) out.push_back(static_cast<T*>(t));
+  }
 }
 
 template <class T>

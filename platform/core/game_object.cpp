@@ -17,6 +17,12 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  engine_.scene_edited();  // the kept answers of the tag finds
+}
+
 void GameObject::set_layer(int layer) {
   assert(layer >= 0 && layer <= 31);
   layer_ = std::clamp(layer, 0, 31);
@@ -53,7 +59,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     engine_.remove_root(*this);
   }
   parent_ = parent;
-  ++engine_.shape_changes_;
+  engine_.shape_changed();
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (in_world_) {
@@ -198,7 +204,7 @@ Component* GameObject::attach_component(std::unique_ptr<Component> component,
   // Only the runners of the component's own class call it directly.
   c->virtual_runs_ = !cls || cls->type != typeid(*c);
   components_.push_back(std::move(component));
-  ++engine_.shape_changes_;
+  engine_.shape_changed();
   if (in_world_ && active_in_hierarchy_) {
     c->created_ = true;
     c->on_created();

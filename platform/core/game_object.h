@@ -2,10 +2,12 @@
 // Scene objects: a name, a tag, a layer, an active flag, a transform, a parent
 // with ordered children, and components.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -26,7 +28,7 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   // 0 to 31; physics filters collisions and casts by layer masks.
   int layer() const { return layer_; }
@@ -115,6 +117,11 @@ class GameObject : public Object {
   void update_hierarchy_activation(bool parent_active);
   template <class T>
   static void collect_in_children(const GameObject& o, bool include_inactive, std::vector<T*>& out);
+  // The component as a T, or null. A component of its own registered class
+  // (nearly all are) is answered from what was found for the first one of
+  // that class: a cast that fails compares type names all the way up.
+  template <class T>
+  static T* as(Component* c);
 
   Engine& engine_;
   std::string name_;
@@ -148,6 +155,20 @@ const ComponentClass* find_class_of_type(const std::type_info& type);
 GameObject* find_by_path(const std::vector<GameObject*>& roots, std::string_view path);
 
 template <class T>
+T* GameObject::as(Component* c) {
+  if (!c->class_ || c->virtual_runs_) return dynamic_cast<T*>(c);
+  // By class record: where a T starts inside such a component, or none.
+  constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
+  thread_local std::unordered_map<const ComponentClass*, std::ptrdiff_t> offsets;
+  auto [at, fresh] = offsets.try_emplace(c->class_, kNotAT);
+  if (fresh)
+    if (T* t = dynamic_cast<T*>(c))
+      at->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+  if (at->second == kNotAT) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at->second);
+}
+
+template <class T>
 T* GameObject::add_component() {
   static_assert(std::is_base_of_v<Component, T>);
   return static_cast<T*>(attach_component(std::make_unique<T>(), find_class_of_type(typeid(T)),
@@ -158,7 +179,7 @@ template <class T>
 T* GameObject::get_component() const {
   for (const auto& c : components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = as<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -167,7 +188,7 @@ std::vector<T*> GameObject::get_components() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = as<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -177,7 +198,7 @@ void GameObject::collect_in_children(const GameObject& o, bool include_inactive,
   if (!include_inactive && !o.active_in_hierarchy_ && o.in_world_) return;
   for (const auto& c : o.components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = as<T>(c.get())) out.push_back(t);
   for (const GameObject* child : o.children_) collect_in_children(*child, include_inactive, out);
 }
 

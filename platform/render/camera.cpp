@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/ui/screen.h"
@@ -52,10 +53,15 @@ Ray Camera::screen_point_to_ray(const Vec3& sp) const {
 Camera* Camera::main() {
   if (!Engine::has_current()) return nullptr;
   Engine& e = Engine::current();
-  for (GameObject* o : e.find_with_tag("MainCamera"))
-    for (Camera* c : o->get_components<Camera>())
-      if (c->is_live()) return c;
-  for (Camera* c : e.find_objects_of_type<Camera>())
+  // Asked many times a frame: the lists keep their storage.
+  thread_local std::vector<GameObject*> tagged;
+  thread_local std::vector<Camera*> cameras;
+  e.find_with_tag("MainCamera", tagged);
+  for (GameObject* o : tagged)
+    for (const auto& c : o->components())
+      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->is_live()) return cam;
+  e.find_objects_of_type(cameras);
+  for (Camera* c : cameras)
     if (c->is_live()) return c;
   return nullptr;
 }

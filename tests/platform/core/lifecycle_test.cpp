@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/engine.h"
 #include "platform/data/prefab.h"
 #include "platform/data/registry.h"
@@ -415,6 +417,134 @@ TEST_F(LifecycleTest, AskingForARemovalHidesTheObjectAtOnceUntilItGoes) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"car.fixed", "car.update", "car.late",
                                                  "car.disabled", "car.removed"}));
   EXPECT_EQ(camp.children().size(), 1u);
+}
+
+// The finds keep their answers between asks: whatever changed in the scene
+// in between shows in the next answer, and nothing removed is handed out.
+TEST_F(LifecycleTest, FindsFollowTheSceneBetweenAsks) {
+  struct Case {
+    const char* what;
+    std::function<void(Engine&, GameObject& a, GameObject& hidden, GameObject& b)> change;
+    std::vector<std::string> labels;  // of the Recorders found
+    std::size_t tagged;
+  };
+  const Case cases[] = {
+      {"object made",
+       [](Engine& e, GameObject&, GameObject&, GameObject&) {
+         GameObject& c = e.create_object("C");
+         c.set_tag("t");
+         c.add_component<Recorder>()->label = "c";
+       },
+       {"a", "c"},
+       2},
+      {"component added",
+       [](Engine&, GameObject& a, GameObject&, GameObject&) {
+         a.add_component<Recorder>()->label = "a2";
+       },
+       {"a", "a2"},
+       1},
+      {"activated",
+       [](Engine&, GameObject&, GameObject& h, GameObject&) { h.set_active(true); },
+       {"a", "b"},
+       2},
+      {"deactivated",
+       [](Engine&, GameObject& a, GameObject&, GameObject&) { a.set_active(false); },
+       {},
+       0},
+      {"tag set",
+       [](Engine&, GameObject& a, GameObject&, GameObject&) { a.set_tag("u"); },
+       {"a"},
+       0},
+      {"moved under the hidden one",
+       [](Engine&, GameObject& a, GameObject& h, GameObject&) { a.set_parent(&h); },
+       {},
+       0},
+      {"moved out of the hidden one",
+       [](Engine&, GameObject&, GameObject&, GameObject& b) { b.set_parent(nullptr); },
+       {"a", "b"},
+       2},
+      {"removal asked",
+       [](Engine& e, GameObject& a, GameObject&, GameObject&) { e.destroy(a); },
+       {"a"},
+       0},
+      {"removed",
+       [](Engine& e, GameObject& a, GameObject&, GameObject&) {
+         e.destroy(a);
+         e.step(0.02f);
+       },
+       {},
+       0},
+      {"component removed",
+       [](Engine& e, GameObject& a, GameObject&, GameObject&) {
+         e.destroy(*a.get_component<Recorder>());
+         e.step(0.02f);
+       },
+       {},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_engine();
+    GameObject& a = engine().create_object("A");
+    a.set_tag("t");
+    a.add_component<Recorder>()->label = "a";
+    GameObject& hidden = engine().create_object("Hidden");
+    hidden.set_active(false);
+    GameObject& b = engine().create_object("B", &hidden);
+    b.set_tag("t");
+    b.add_component<Recorder>()->label = "b";
+    const auto labels = [&] {
+      std::vector<std::string> out;
+      for (const Recorder* r : engine().find_objects_of_type<Recorder>()) out.push_back(r->label);
+      return out;
+    };
+    ASSERT_EQ(labels(), std::vector<std::string>{"a"});
+    ASSERT_EQ(engine().find_with_tag("t").size(), 1u);
+    c.change(engine(), a, hidden, b);
+    EXPECT_EQ(labels(), c.labels);
+    EXPECT_EQ(engine().find_with_tag("t").size(), c.tagged);
+  }
+}
+
+// A second base, so that the component's Marked part does not start where
+// the component does.
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  int mark = 7;
+};
+class MarkedRecorder : public Recorder, public Marked {
+ public:
+  static void describe(ClassBuilder<MarkedRecorder>&) {}
+};
+ENGINE_REGISTER_COMPONENT_AS(MarkedRecorder, "TestMarkedRecorder");
+class UnlistedRecorder : public Recorder {};  // no class record of its own
+
+// Components are told apart by class, the same however often it is asked and
+// whichever kind came first: by base, by a second base, by their own class.
+TEST_F(LifecycleTest, ComponentsAreFoundByTheirClassesAndBases) {
+  GameObject& plain = engine().create_object("Plain");
+  plain.add_component<Recorder>()->label = "plain";
+  GameObject& both = engine().create_object("Both");
+  both.add_component<Census>();
+  auto* marked = both.add_component<MarkedRecorder>();
+  marked->label = "marked";
+  both.attach_component(std::make_unique<UnlistedRecorder>(), find_class_of_type(typeid(Recorder)),
+                        0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(plain.get_component<MarkedRecorder>(), nullptr);
+    EXPECT_EQ(plain.get_component<Marked>(), nullptr);
+    EXPECT_EQ(both.get_component<Recorder>(), marked);
+    EXPECT_EQ(both.get_components<Recorder>().size(), 2u);
+    EXPECT_EQ(both.get_component<MarkedRecorder>(), marked);
+    Marked* m = both.get_component<Marked>();
+    EXPECT_EQ(m, static_cast<Marked*>(marked));
+    EXPECT_EQ(m ? m->mark : 0, 7);
+    EXPECT_NE(both.get_component<UnlistedRecorder>(), nullptr);
+    EXPECT_EQ(plain.get_component<UnlistedRecorder>(), nullptr);
+    EXPECT_EQ(engine().find_objects_of_type<Recorder>().size(), 3u);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST_F(CameraTest, MainCameraIsTheLiveOneTaggedMainCameraElseTheFirstLive) {
   EXPECT_EQ(Camera::main(), cam);
   cam->set_enabled(false);
   EXPECT_EQ(Camera::main(), nullptr);
+  // Changes after the last ask show in the next one.
+  tagged.set_active(true);
+  EXPECT_EQ(Camera::main(), main);
+  cam->set_enabled(true);
+  GameObject& late = engine().create_object("Late");
+  auto* late_cam = late.add_component<Camera>();
+  EXPECT_EQ(Camera::main(), main);
+  late.set_tag("MainCamera");
+  tagged.set_tag("Untagged");
+  EXPECT_EQ(Camera::main(), late_cam);
+  engine().destroy(late);
+  EXPECT_EQ(Camera::main(), cam);
+  engine().step(0.02f);
+  EXPECT_EQ(Camera::main(), cam);
 }
 
 }  // namespace
