@@ -37,25 +37,28 @@ void Slider::set_value(float v) {
   for (const auto& l : listeners) l(next);
 }
 
-void Slider::set_from_pointer(const Vec2& position) {
-  if (!interactable || !is_live()) return;
+bool Slider::track(Rect& rect, float& along) const {
+  if (!interactable || !is_live()) return false;
   const RectTransform* rt = game_object().get_component<RectTransform>();
-  if (!rt) return;
-  const Rect r = rt->screen_rect();
-  const float along = vertical ? r.size.y : r.size.x;
-  if (along <= 0) return;
+  if (!rt) return false;
+  rect = rt->screen_rect();
+  along = vertical ? rect.size.y : rect.size.x;
+  return along > 0;
+}
+
+void Slider::set_from_pointer(const Vec2& position) {
+  Rect r;
+  float along = 0;
+  if (!track(r, along)) return;
   const float from = vertical ? position.y - r.min.y : position.x - r.min.x;
   const float t = std::clamp(from / along, 0.0f, 1.0f);
   set_value(min_value + (max_value - min_value) * t);
 }
 
 void Slider::move_by(const Vec2& delta) {
-  if (!interactable || !is_live()) return;
-  const RectTransform* rt = game_object().get_component<RectTransform>();
-  if (!rt) return;
-  const Rect r = rt->screen_rect();
-  const float along = vertical ? r.size.y : r.size.x;
-  if (along <= 0) return;
+  Rect r;
+  float along = 0;
+  if (!track(r, along)) return;
   const float travel = (vertical ? delta.y : delta.x) / along;
   set_value(value_ + (max_value - min_value) * travel);
 }

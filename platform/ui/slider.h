@@ -18,6 +18,8 @@
 
 namespace engine {
 
+struct Rect;
+
 class Slider : public Component, public PointerHandler, public DragHandler {
  public:
   float min_value = 0;
@@ -58,6 +60,9 @@ class Slider : public Component, public PointerHandler, public DragHandler {
 
  private:
   float clamped(float v) const;
+  // The track's rectangle on screen and its length along the slider, when
+  // the slider takes the pointer and has a length; false otherwise.
+  bool track(Rect& rect, float& along) const;
   void set_from_pointer(const Vec2& position);
   void move_by(const Vec2& delta);  // a lever's drag, in screen pixels
 

@@ -53,18 +53,24 @@ class ShippedLevels : public ::testing::TestWithParam<int> {
     engine_.reset();
     engine::Log::set_echo(true);
   }
+  // The shipped game on the given level (0-based), loaded and one frame in;
+  // returns the load's error, empty when it loaded.
+  std::string start_level(int level) {
+    engine_ = std::make_unique<engine::Engine>(
+        engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+    engine_->settings().set("CurrentLevel", level);
+    engine_->settings().save();
+    std::string error = engine_->load_scene_now("GamePlay");
+    if (error.empty()) engine_->step(0.02f);
+    return error;
+  }
   engine::testing::TempDir dir_;
   std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_P(ShippedLevels, StartsOnSolidGroundAndStaysPut) {
   const int level = GetParam();
-  engine_ = std::make_unique<engine::Engine>(
-      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
-  engine_->settings().set("CurrentLevel", level);
-  engine_->settings().save();
-  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
-  engine_->step(0.02f);
+  ASSERT_EQ(start_level(level), "");
 
   GameManager* gm = GameManager::instance.get();
   ASSERT_NE(gm, nullptr);
@@ -104,12 +110,7 @@ TEST_P(ShippedLevels, StartsOnSolidGroundAndStaysPut) {
 // below the ground, is back over the ground after one step.
 TEST_P(ShippedLevels, NoBodyCanEndBelowTheGround) {
   const int level = GetParam();
-  engine_ = std::make_unique<engine::Engine>(
-      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
-  engine_->settings().set("CurrentLevel", level);
-  engine_->settings().save();
-  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
-  engine_->step(0.02f);
+  ASSERT_EQ(start_level(level), "");
   GameManager* gm = GameManager::instance.get();
   ASSERT_NE(gm, nullptr);
   auto* bounds = gm->game_object().get_component<WorldBounds>();
@@ -169,12 +170,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, ShippedLevels, ::testing::Range(0, 10));
 // The shipped soldier has gravity: dropped from a plane in flight, he lands
 // on the ground below and stays out of the plane.
 TEST_F(ShippedLevels, TheSoldierLandsAfterLeavingAFlyingPlane) {
-  engine_ = std::make_unique<engine::Engine>(
-      engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
-  engine_->settings().set("CurrentLevel", 5);  // a plane level
-  engine_->settings().save();
-  ASSERT_EQ(engine_->load_scene_now("GamePlay"), "");
-  engine_->step(0.02f);
+  ASSERT_EQ(start_level(5), "");  // a plane level
   GameManager* gm = GameManager::instance.get();
   ASSERT_NE(gm, nullptr);
   GameObject* plane = gm->player_plane.get();
