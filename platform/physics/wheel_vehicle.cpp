@@ -1,5 +1,6 @@
 #include "platform/physics/wheel_vehicle.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -37,6 +38,9 @@ struct WheelVehicle::Bullet {
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
       WheelRay ray(from, to);
+      // The default ray against a box is approximate, by centimetres on a
+      // level's wide ground, which the springs would feel as a rough road.
+      ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       ray.self = owner->body;
       ray.world = owner->world;
       ray.layer = owner->layer;
@@ -138,6 +142,10 @@ void WheelVehicle::rebuild() {
                                    btScalar(std::max(w.rest_length, 0.0f)),
                                    btScalar(std::max(w.radius, 0.01f)), tuning, w.steered);
     info.m_rollInfluence = btScalar(std::clamp(w.roll_influence, 0.0f, 1.0f));
+    // A new wheel has no suspension length until its first ray; it starts at
+    // rest, so that its first pose is the mount's and never stale memory.
+    info.m_raycastInfo.m_suspensionLength = info.getSuspensionRestLength();
+    v.updateWheelTransform(v.getNumWheels() - 1, false);
   }
 }
 
@@ -170,7 +178,10 @@ void WheelVehicle::physics_step(float dt) {
     s.grounded = info.m_raycastInfo.m_isInContact;
     s.contact_point = to_vec(info.m_raycastInfo.m_contactPointWS);
     s.contact_normal = to_vec(info.m_raycastInfo.m_contactNormalWS);
-    s.center = to_vec(info.m_worldTransform.getOrigin());
+    // Bullet places its wheel before it casts the wheel's ray; the centre is
+    // taken from this step's ray instead, where the wheel touches now.
+    s.center = to_vec(info.m_raycastInfo.m_hardPointWS + info.m_raycastInfo.m_wheelDirectionWS *
+                                                             info.m_raycastInfo.m_suspensionLength);
     const float travel = std::max(wheels_[i].travel, 0.001f);
     const float length =
         s.grounded ? float(info.m_raycastInfo.m_suspensionLength) : wheels_[i].rest_length + travel;

@@ -104,6 +104,26 @@ TEST_F(CarTest, SettlesOnItsFourWheelsAndSleeps) {
   }
 }
 
+TEST_F(CarTest, TheWheelModelsFollowTheWheelsFromTheFirstStep) {
+  write_scene("S", car_scene(0, R"(, "wheel_models": ["Car/FL", "Car/FR", "Car/RL", "Car/RR"])"));
+  ASSERT_EQ(engine().load_scene_now("S"), "");
+  car_ = engine().find("Car");
+  controller_ = car_->get_component<CarController>();
+  // Set down just above the wheels' reach: they hang at the full length of
+  // their springs, then stand on the ground as the car drops onto them.
+  frames(1);
+  ASSERT_EQ(controller_->vehicle().grounded_wheels(), 0);
+  const float hanging = car_->transform().position().y + controller_->mount_height -
+                        controller_->suspension_rest_length;
+  for (const char* name : {"FL", "FR", "RL", "RR"})
+    EXPECT_NEAR(car_->find(name)->transform().position().y, hanging, 0.02f) << name;
+  for (int i = 0; i < 100 && controller_->vehicle().grounded_wheels() < 4; ++i) frames(1);
+  ASSERT_EQ(controller_->vehicle().grounded_wheels(), 4);
+  for (const char* name : {"FL", "FR", "RL", "RR"})
+    EXPECT_NEAR(car_->find(name)->transform().position().y, controller_->wheel_radius, 0.01f)
+        << name;
+}
+
 TEST_F(CarTest, DrivesFiftyUnitsStraightAndKeepsToItsTopSpeed) {
   load(car_scene(0));
   const Vec3 start = car_->transform().position();
