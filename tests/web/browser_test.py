@@ -4,8 +4,9 @@ SwiftShader), driven through chromedriver by tests/web/webdriver.py.
 
   tests/web/browser_test.py [BUILD_DIR]    (default build/web/app)
 
-Checks that numbers print as on the desktop, loads the page and checks the main menu is drawn (a screenshot that is not
-blank) and that the first tap asks for full screen, saves a setting by
+Checks that numbers print as on the desktop, loads the page and checks the
+main menu is drawn (a screenshot that is not blank, its buttons from the
+interface art) and that the first tap asks for full screen, saves a setting by
 touch and finds it still there after a reload, plays into level 1 with
 fingers on the touch screen to its win (the stick held by one finger while
 another taps), and opens a second tab on the same progress, which
