@@ -142,7 +142,10 @@ using Check = std::function<void(engine::Engine&, const Picture&)>;
 
 // Plays `script` in a 1280x720 window step by step. Its screenshots go to
 // artifacts/<folder>/, and after each the check named for that picture runs
-// with the scene as it was drawn. Every check must have run.
+// with the scene as it was drawn. Every check must have run. Only the frames
+// pictured are drawn: before a screenshot, the scene as it stands is drawn
+// once more in a frame where time stands (the simulation never depends on
+// drawing), so that the script's game time is the one it sets.
 void play_and_check(const fs::path& script, const std::string& folder,
                     std::map<std::string, Check> checks) {
   const Json whole = read_script(script);
@@ -155,6 +158,8 @@ void play_and_check(const fs::path& script, const std::string& folder,
     head["steps"].push_back(steps[first]);
   ASSERT_EQ(runner.run(head), "");
   const fs::path dir = kArtifacts / folder;
+  engine::SceneRenderer& renderer = runner.engine().service<engine::SceneRenderer>();
+  renderer.attach(nullptr);
   std::set<std::string> checked;
   for (std::size_t i = first; i < steps.size(); ++i) {
     Json step = steps[i];
@@ -164,7 +169,12 @@ void play_and_check(const fs::path& script, const std::string& folder,
       step["screenshot"] = (dir / (name + ".png")).string();
     }
     try {
+      if (!name.empty()) {
+        renderer.attach(runner.window());
+        runner.run_step(Json{{"frames", 1}, {"dt", 0}});
+      }
       runner.run_step(step);
+      renderer.attach(nullptr);
     } catch (const std::exception& e) {
       FAIL() << script.filename().string() << " step " << i + 1 << ": " << e.what();
     }
