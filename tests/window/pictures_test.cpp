@@ -191,7 +191,7 @@ void play_and_check(const fs::path& script, const std::string& folder,
   for (const auto& [name, check] : checks) EXPECT_TRUE(checked.count(name)) << name << " not taken";
 }
 
-class Pictures : public ::testing::Test {
+class WindowPictures : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
@@ -201,7 +201,7 @@ class Pictures : public ::testing::Test {
 
 // Level 1 from a new player's first start, then the settings and the level
 // screen: what each moment must show.
-TEST_F(Pictures, ANewPlayersFirstLevelReadsOnScreen) {
+TEST_F(WindowPictures, ANewPlayersFirstLevelReadsOnScreen) {
   Picture aiming;  // the frame before the first shot
   std::map<std::string, Check> checks;
   checks["intro_title"] = [](engine::Engine& e, const Picture& p) {
@@ -360,7 +360,7 @@ class PictureKeeper : public RunWatcher {
 // Levels 1 and 4 played through as a slow new player plays them, in the
 // window, won on the first try; the pictures are kept for a person to look
 // through, and none is blank.
-TEST_F(Pictures, WholePlaysOfLevelsOneAndFourAreKept) {
+TEST_F(WindowPictures, WholePlaysOfLevelsOneAndFourAreKept) {
   for (const char* level : {"1", "4"}) {
     SCOPED_TRACE(std::string("level ") + level);
     const std::string name = std::string("slow_level") + level + ".json";
