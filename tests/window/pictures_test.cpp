@@ -250,8 +250,9 @@ TEST_F(WindowPictures, ANewPlayersFirstLevelReadsOnScreen) {
     aiming = p;
   };
   checks["firing"] = [&aiming](engine::Engine& e, const Picture& p) {
-    // The flash at the muzzle and the tracer towards the crosshair: warm
-    // white where the frame before the shot had none.
+    // The muzzle's flash, yellow-white beside the gun where the frame before
+    // the shot had none; it and the tracer are drawn as glowing particles.
+    ASSERT_EQ(aiming.rgba.size(), p.rgba.size()) << "the aiming picture comes first";
     const Box around_the_gun{p.width * 3 / 10, p.height * 4 / 10, p.width * 7 / 10,
                              p.height * 8 / 10};
     const double before = share_in(aiming, around_the_gun, flash);
