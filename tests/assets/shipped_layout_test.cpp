@@ -105,6 +105,7 @@ std::vector<ScreenState> states() {
   for (const char* dialog :
        {"Canvas/PauseDialog", "Canvas/RunOverDialog", "Canvas/PlayerControls/WeaponWheel"})
     out.push_back({"FreeKillMode", dialog, {dialog}, {}, {dialog}});
+  out.push_back({"FreeKillMode", "settings", {"Canvas/Settings"}, kKeyLists, {"Canvas/Settings"}});
   return out;
 }
 

@@ -134,6 +134,16 @@ TEST_F(ShippedPanels, PauseOpensTheSettingsAndTheyReturnToPause) {
   EXPECT_FALSE(shown("Canvas/Settings"));
   EXPECT_TRUE(shown("Canvas/PauseDialog"));
   EXPECT_FLOAT_EQ(engine_->clock().time_scale(), 0);
+
+  // The arena's pause panel the same.
+  start("FreeKillMode");
+  engine_->run_seconds(1, 0.02f);
+  click("Canvas/HUD/Pause");
+  click("Canvas/PauseDialog/Settings");
+  EXPECT_TRUE(shown("Canvas/Settings"));
+  EXPECT_FALSE(shown("Canvas/PauseDialog"));
+  click("Canvas/Settings/Close");
+  EXPECT_TRUE(shown("Canvas/PauseDialog"));
 }
 
 TEST_F(ShippedPanels, ControlSizeShowsInPlayAndChangesFromThePausePanel) {
