@@ -54,12 +54,21 @@ void HintPanel::show(int index) {
 }
 
 void HintPanel::on_update() {
+  bool held = false;
+  for (const auto& o : heldBy)
+    if (const engine::GameObject* g = o.get(); g && g->active_in_hierarchy()) held = true;
   if (showing >= 0) {
+    // A panel over the level (a dialog, the pause or end panel) hides the
+    // hint; it comes back for the rest of its time once the panel goes.
+    if (engine::GameObject* p = panel.get(); p && p->active_self() == held) p->set_active(!held);
+    if (held) {
+      shownAt += engine().clock().delta_time();
+      return;
+    }
     if (engine().clock().time() - shownAt < showTime) return;
     hide();
   }
-  for (const auto& o : heldBy)
-    if (const engine::GameObject* g = o.get(); g && g->active_in_hierarchy()) return;
+  if (held) return;
   const int seen = engine().settings().get(kSeenKey);
   for (int i = 0; i < static_cast<int>(when.size()); ++i) {
     const engine::GameObject* g = when[i].get();
