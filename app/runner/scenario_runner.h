@@ -25,10 +25,13 @@
 //   {"call": {"static": "AdvertisingSystem"}, "op": "ADShowReward", "args": ["Reward"]}
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}   ("arg" optional)
 //   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
-//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"], "promo_init": false}}
+//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"], "promo_init":
+//   false}}
 //   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
 //   {"remove": "Path"} {"detach": "Path"}
 //   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
+//   {"touch": "Canvas/Stick", "offset": [0, 70], "reference": true}   a stick pushed, in the
+//       canvas's reference pixels (the same push at every screen size; so too a drag's "delta")
 //   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}
 //       (or a "field" / "active" / "exists" / "pressable" condition, with "equals";
 //        "else": "continue" prints how it ended instead of failing)
@@ -99,6 +102,13 @@ struct RunnerOptions {
   // screen's (and the window's) size in pixels, in a window or not.
   bool windowed = false;
   std::optional<std::pair<int, int>> screen = std::nullopt;
+  // Plays the script as a player's fingers only (run-script --touch-only):
+  // once the scene is there, a step that a finger on the glass could not
+  // make (a named input, a key, a call, a field set, an object moved, the
+  // clock changed) stops the run. Time passing, waits and prints stay
+  // allowed, and so do the stored keys, the device, the host and the screen
+  // before the scene starts, as a phone would come to the game.
+  bool touch_only = false;
 };
 
 class ScenarioRunner {
@@ -138,8 +148,9 @@ class ScenarioRunner {
   RunnerOptions options_;
   std::ostream& out_;
   std::filesystem::path data_dir_;
-  bool own_data_dir_ = false;  // a temporary folder, removed at the end
-  bool watched_ = false;       // this run's engine was shown to the watcher
+  bool own_data_dir_ = false;   // a temporary folder, removed at the end
+  bool watched_ = false;        // this run's engine was shown to the watcher
+  bool scene_started_ = false;  // the steps before the scene have run
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;  // goes before the engine
 };

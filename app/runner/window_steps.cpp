@@ -6,6 +6,7 @@
 
 #include "app/runner/runner_internal.h"
 #include "platform/render/window.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_driver.h"
 
 namespace app::runner {
@@ -16,6 +17,18 @@ int finger_of(const Json& v) {
   if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 9)
     throw ScriptError("a finger is a whole number from 1 to 9");
   return engine::WidgetDriver::kDriverPointer + 100 + v.get<int>();
+}
+
+// Screen pixels per pixel of a gesture: 1, or with "reference": true the
+// scale of the widget's canvas, so that a stick pushed or a swipe made in the
+// layout's own pixels is the same gesture on a small screen and a large one
+// (one script plays at 1280x720 and at 2400x1080). A missing widget counts 1:
+// the driver then says what is wrong with it.
+float gesture_scale(ScenarioRunner& r, const Json& step, const char* key) {
+  if (!flag_arg(step, "reference")) return 1.0f;
+  const engine::GameObject* o = r.engine().find_by_path(path_arg(step, key));
+  const engine::RectTransform* rt = o ? o->get_component<engine::RectTransform>() : nullptr;
+  return rt ? rt->scale_factor() : 1.0f;
 }
 }  // namespace
 
@@ -41,6 +54,7 @@ void register_window_steps() {
     int steps_count = 1;
     if (step.contains("steps"))
       steps_count = static_cast<int>(whole_in(step["steps"], "steps", 1, kMaxDragSteps));
+    delta *= gesture_scale(r, step, "drag");
     const std::string error =
         engine::WidgetDriver::drag(r.engine(), path_arg(step, "drag"), delta, steps_count);
     if (!error.empty()) throw ScriptError(error);
@@ -48,7 +62,9 @@ void register_window_steps() {
   // {"touch": "Canvas/PlayerControls/Fire", "finger": 1} keeps a finger down
   // on a widget (an on-screen fire button) until {"lift": 1}. With
   // "offset": [x, y] the finger then slides that many screen pixels from the
-  // centre and stays there: an on-screen stick pushed and held.
+  // centre and stays there: an on-screen stick pushed and held. Offsets and
+  // drags' deltas are screen pixels, or the canvas's reference pixels with
+  // "reference": true.
   s["touch"] = [](ScenarioRunner& r, const Json& step) {
     const int finger = finger_of(step.value("finger", Json(1)));
     engine::Vec2 offset(0);
@@ -60,6 +76,7 @@ void register_window_steps() {
       }
       if (std::fabs(offset.x) > kMaxTouchOffset || std::fabs(offset.y) > kMaxTouchOffset)
         throw ScriptError("\"offset\" is at most 10000 pixels each way");
+      offset *= gesture_scale(r, step, "touch");
     }
     const std::string error =
         engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger, offset);
