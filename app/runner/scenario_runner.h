@@ -107,7 +107,8 @@ struct RunnerOptions {
   // make (a named input, a key, a call, a field set, an object moved, the
   // clock changed) stops the run. Time passing, waits and prints stay
   // allowed, and so do the stored keys, the device, the host and the screen
-  // before the scene starts, as a phone would come to the game.
+  // before the scene starts, as a phone would come to the game. A finger
+  // takes only a widget wholly on the screen, and slides and swipes end on it.
   bool touch_only = false;
 };
 
@@ -134,6 +135,8 @@ class ScenarioRunner {
   engine::Engine& engine() { return *engine_; }
   // The run's window, or null when it plays headless.
   engine::Window* window() { return window_.get(); }
+  // Whether the run plays fingers only (RunnerOptions::touch_only).
+  bool touch_only() const { return options_.touch_only; }
   void run_step(const engine::Json& step);
   void emit(const engine::Json& value);
   // Helpers for steps: a value of the step, or a thrown error naming it.

@@ -246,6 +246,46 @@ TEST_F(ScenarioRunnerTest, ATouchOnlyRunRefusesWhatAFingerCannotDo) {
   }
 }
 
+// A touch-only run takes no widget the screen's edge cuts, though its centre
+// could still be pressed, and no slide that would leave the glass.
+TEST_F(ScenarioRunnerTest, InATouchOnlyRunAFingerStaysOnTheGlass) {
+  dir_.write("scenes/Edges.json", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas", "fitInside": true}],
+     "children": [
+      {"name": "Edge", "position": [600, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Stick", "position": [-560, -280, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [140, 140]}, {"type": "Image"},
+                      {"type": "Joystick", "movementRange": 70}]}]}]})");
+  const std::string scene = (dir_.path() / "scenes/Edges.json").string();
+  struct Case {
+    const char* step;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"click": "Canvas/Edge"})",
+       "step 2: \"Canvas/Edge\" is cut by the screen's edge at 1280x720"},
+      {R"({"touch": "Canvas/Edge"})",
+       "step 2: \"Canvas/Edge\" is cut by the screen's edge at 1280x720"},
+      {R"({"touch": "Canvas/Stick", "offset": [-100, 0]})",
+       "step 2: a finger slid from \"Canvas/Stick\" would leave the screen"},
+      {R"({"drag": "Canvas/Stick", "delta": [0, -100]})",
+       "step 2: a finger slid from \"Canvas/Stick\" would leave the screen"},
+      {R"({"touch": "Canvas/Stick", "offset": [-70, 0]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Json script =
+        Json::parse(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1}, )" + c.step + "]}");
+    RunnerOptions options{dir_.path(), std::nullopt};
+    options.touch_only = true;
+    EXPECT_EQ(testing::run_and_read(options, script, lines), c.error);
+    options.touch_only = false;  // a script may still press what a player could not
+    EXPECT_EQ(testing::run_and_read(options, script, lines), "");
+  }
+}
+
 struct BadScript {
   const char* script;
   const char* error_part;
