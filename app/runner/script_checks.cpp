@@ -85,6 +85,7 @@ const KeyLists& print_options() {
                              {"fade", {}},
                              {"app", {}},
                              {"pressable", {}},
+                             {"layout", {}},
                              {"digest", {}}};
   return k;
 }

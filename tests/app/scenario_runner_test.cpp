@@ -284,6 +284,14 @@ TEST_F(ScenarioRunnerTest, InATouchOnlyRunAFingerStaysOnTheGlass) {
     options.touch_only = false;  // a script may still press what a player could not
     EXPECT_EQ(testing::run_and_read(options, script, lines), "");
   }
+  // The layout printed: the cut target with the share of it on the screen.
+  ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1}, {"print": "layout"}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["layout"], Json::parse("[1280, 720]"));
+  ASSERT_EQ(lines[0]["cut"].size(), 1u);
+  EXPECT_EQ(lines[0]["cut"][0]["path"], "Canvas/Edge");
+  EXPECT_NEAR(lines[0]["cut"][0]["shown"].get<double>(), 0.7, 1e-4);
 }
 
 struct BadScript {
