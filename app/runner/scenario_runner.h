@@ -49,7 +49,8 @@
 //       "host" (the calls made into the host so far) | {"object": "Path"} |
 //       {"exists": "Path"} | {"count": "Name"} | {"copies": "Template"} |
 //       {"animator": "Path"} | {"particles": "Path"} | "fade" | "app" |
-//       {"pressable": "Path"} (would a click or touch be taken now)
+//       {"pressable": "Path"} (would a click or touch be taken now) |
+//       "layout" (the touch targets the screen's edge cuts now)
 // Paths: "Parent/Name#2" is the second child called Name.
 // A step names one kind and only the keys of that kind; numbers are checked
 // as the engine takes them (see the README for the ranges).
