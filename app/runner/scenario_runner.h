@@ -25,8 +25,8 @@
 //   {"call": {"static": "AdvertisingSystem"}, "op": "ADShowReward", "args": ["Reward"]}
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}   ("arg" optional)
 //   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
-//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"], "promo_init":
-//   false}}
+//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"],
+//             "promo_init": false}}
 //   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
 //   {"remove": "Path"} {"detach": "Path"}
 //   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget

@@ -105,8 +105,8 @@ void register_window_steps() {
       }
       if (std::fabs(offset.x) > kMaxTouchOffset || std::fabs(offset.y) > kMaxTouchOffset)
         throw ScriptError("\"offset\" is at most 10000 pixels each way");
-      offset *= gesture_scale(r, step, "touch");
     }
+    offset *= gesture_scale(r, step, "touch");
     check_on_glass(r, step, "touch", offset);
     const std::string error =
         engine::WidgetDriver::press(r.engine(), path_arg(step, "touch"), finger, offset);
