@@ -25,9 +25,11 @@
 //       a runner script that replays it headless, with its state digests;
 //       --seed N seeds the game's random numbers (default 0x5eed).
 //   mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR] [--data-dir DIR]
-//                           [--windowed] [--size WxH]
+//                           [--windowed] [--size WxH] [--touch-only]
 //       The scenario runner (see app/runner/scenario_runner.h and the README). Its
 //       store is a temporary folder of its own unless --data-dir names one.
+//       --touch-only refuses every step a player's fingers could not make
+//       once the scene is there.
 //   mission_game run-script --list
 //       Every step and printed value of the runner, with the keys it takes.
 //   mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR] [--out DIR]
@@ -71,8 +73,7 @@ int usage() {
          "                    [--free-run] [--seconds N] [--dt S]\n"
          "                    [--screenshot FILE.png --frames N] [--record FILE.json] [--seed N]\n"
          "       mission_game run-script SCRIPT.json [--scene NAME|PATH] [--assets DIR]\n"
-         "                    [--data-dir DIR] [--windowed] [--size WxH]\n"
-         "                    [--data-dir DIR]\n"
+         "                    [--data-dir DIR] [--windowed] [--size WxH] [--touch-only]\n"
          "       mission_game run-script --list\n"
          "       mission_game monkey [--level N] [--minutes M] [--seed S] [--assets DIR]\n"
          "                    [--out DIR]\n"
@@ -285,6 +286,7 @@ int main(int argc, char** argv) {
   int frames = 30;
   SessionStart session;
   std::optional<std::pair<int, int>> size;
+  bool touch_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -324,6 +326,8 @@ int main(int argc, char** argv) {
         mode = Mode::Headless;
       else if (a == "--windowed")
         mode = Mode::Windowed;
+      else if (a == "--touch-only")
+        touch_only = true;
       else if (a == "--screenshot")
         screenshot = value();
       else if (a == "--frames")
@@ -396,6 +400,7 @@ int main(int argc, char** argv) {
     app::RunnerOptions options{assets, scene, script_data};
     options.windowed = mode == Mode::Windowed;
     options.screen = size;
+    options.touch_only = touch_only;
     app::ScenarioRunner runner(options, std::cout);
     const std::string error = runner.run_file(*script);
     if (!error.empty()) {

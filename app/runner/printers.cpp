@@ -15,6 +15,8 @@
 #include "platform/input/virtual_input.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/fade_layer.h"
+#include "platform/ui/layout_check.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/widget_driver.h"
 
 namespace app::runner {
@@ -240,6 +242,16 @@ void register_printers() {
     return Json{
         {"app",
          {{"target_frame_rate", a.target_frame_rate()}, {"sleep_timeout", a.sleep_timeout()}}}};
+  };
+  // The touch targets shown now that the screen's edge cuts, each with the
+  // share of it on the screen (0..1): {"layout": [2400, 1080], "cut": [...]}.
+  p["layout"] = [](ScenarioRunner& r, const Json&) {
+    const engine::LayoutReport report = engine::check_layout(r.engine());
+    Json cut = Json::array();
+    for (const engine::LayoutTarget* t : report.cut())
+      cut.push_back(Json{{"path", t->path}, {"shown", t->shown}});
+    const auto& screen = r.engine().service<engine::Screen>();
+    return Json{{"layout", {screen.width(), screen.height()}}, {"cut", cut}};
   };
 }
 

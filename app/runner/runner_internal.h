@@ -58,6 +58,10 @@ std::string step_kind(const Json& obj, const std::map<std::string, ScenarioRunne
 std::string print_kind(const Json& obj,
                        const std::map<std::string, ScenarioRunner::Printer>& kinds);
 
+// Whether a touch-only run (RunnerOptions::touch_only) takes a step of
+// `kind`, before the scene starts or once it is there.
+bool touch_only_allows(const std::string& kind, bool scene_started);
+
 // Checked numbers of a step. Each value is checked as the engine will take
 // it (a float, an int), so that nothing rounds to 0, overflows to infinity or
 // wraps on the way.

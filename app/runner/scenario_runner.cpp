@@ -169,6 +169,7 @@ std::string ScenarioRunner::run_file(const std::filesystem::path& script) {
 
 std::string ScenarioRunner::run(const Json& script) {
   watched_ = false;  // the watcher hears only of this run's engine
+  scene_started_ = false;
   const std::string error = run_steps(script);
   if (watched_) options_.watcher->finished(*engine_, error);
   return error;
@@ -228,6 +229,7 @@ std::string ScenarioRunner::run_steps(const Json& script) {
       index = first;
       run_step(s);
     }
+    scene_started_ = true;
     if (scene) {
       const std::string error = engine_->load_scene_now(*scene);
       if (!error.empty()) return "scene: " + error;
@@ -249,6 +251,10 @@ void ScenarioRunner::run_step(const Json& step) {
   if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object");
   const std::string kind = runner::step_kind(step, steps());
   if (kind.empty()) throw ScriptError("unknown step " + step.dump());
+  if (options_.touch_only && !runner::touch_only_allows(kind, scene_started_))
+    throw ScriptError("a touch-only run takes no \"" + kind +
+                      "\" step: only a finger's (click, slider, drag, touch, lift), time, "
+                      "waits and prints once the scene is there");
   if (kind == "print") {
     const Json& what = step["print"];
     std::string printed;

@@ -25,10 +25,13 @@
 //   {"call": {"static": "AdvertisingSystem"}, "op": "ADShowReward", "args": ["Reward"]}
 //   {"message": "AdManager", "op": "ReceiveRewardFromAndroid", "arg": "ok"}   ("arg" optional)
 //   {"host": {"answer": "fail", "delay": 0.5, "channel": "OPPO"}}   the desktop host
-//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"], "promo_init": false}}
+//   {"host": {"absent": true, "missing": ["ADShowBanner"], "throws": ["init"],
+//             "promo_init": false}}
 //   {"set": "Player", "component": "PlayerController", "name": "fireRate", "value": 0.1}
 //   {"remove": "Path"} {"detach": "Path"}
 //   {"touch": "Canvas/Fire", "finger": 1} {"lift": 1}    a finger held on a widget
+//   {"touch": "Canvas/Stick", "offset": [0, 70], "reference": true}   a stick pushed, in the
+//       canvas's reference pixels (the same push at every screen size; so too a drag's "delta")
 //   {"wait_until": {"key": "Cash", "at_least": 500}, "timeout": 5}
 //       (or a "field" / "active" / "exists" / "pressable" condition, with "equals";
 //        "else": "continue" prints how it ended instead of failing)
@@ -46,7 +49,8 @@
 //       "host" (the calls made into the host so far) | {"object": "Path"} |
 //       {"exists": "Path"} | {"count": "Name"} | {"copies": "Template"} |
 //       {"animator": "Path"} | {"particles": "Path"} | "fade" | "app" |
-//       {"pressable": "Path"} (would a click or touch be taken now)
+//       {"pressable": "Path"} (would a click or touch be taken now) |
+//       "layout" (the touch targets the screen's edge cuts now)
 // Paths: "Parent/Name#2" is the second child called Name.
 // A step names one kind and only the keys of that kind; numbers are checked
 // as the engine takes them (see the README for the ranges).
@@ -99,6 +103,14 @@ struct RunnerOptions {
   // screen's (and the window's) size in pixels, in a window or not.
   bool windowed = false;
   std::optional<std::pair<int, int>> screen = std::nullopt;
+  // Plays the script as a player's fingers only (run-script --touch-only):
+  // once the scene is there, a step that a finger on the glass could not
+  // make (a named input, a key, a call, a field set, an object moved, the
+  // clock changed) stops the run. Time passing, waits and prints stay
+  // allowed, and so do the stored keys, the device, the host and the screen
+  // before the scene starts, as a phone would come to the game. A finger
+  // takes only a widget wholly on the screen, and slides and swipes end on it.
+  bool touch_only = false;
 };
 
 class ScenarioRunner {
@@ -124,6 +136,8 @@ class ScenarioRunner {
   engine::Engine& engine() { return *engine_; }
   // The run's window, or null when it plays headless.
   engine::Window* window() { return window_.get(); }
+  // Whether the run plays fingers only (RunnerOptions::touch_only).
+  bool touch_only() const { return options_.touch_only; }
   void run_step(const engine::Json& step);
   void emit(const engine::Json& value);
   // Helpers for steps: a value of the step, or a thrown error naming it.
@@ -138,8 +152,9 @@ class ScenarioRunner {
   RunnerOptions options_;
   std::ostream& out_;
   std::filesystem::path data_dir_;
-  bool own_data_dir_ = false;  // a temporary folder, removed at the end
-  bool watched_ = false;       // this run's engine was shown to the watcher
+  bool own_data_dir_ = false;   // a temporary folder, removed at the end
+  bool watched_ = false;        // this run's engine was shown to the watcher
+  bool scene_started_ = false;  // the steps before the scene have run
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;  // goes before the engine
 };

@@ -20,7 +20,7 @@ const KeyLists& step_options() {
                              {"time_scale", {}},
                              {"click", {}},
                              {"slider", {"value"}},
-                             {"drag", {"delta", "steps"}},
+                             {"drag", {"delta", "steps", "reference"}},
                              {"axis", {"value"}},
                              {"hold", {}},
                              {"release", {}},
@@ -32,7 +32,7 @@ const KeyLists& step_options() {
                              {"set", {"component", "name", "value"}},
                              {"remove", {}},
                              {"detach", {}},
-                             {"touch", {"finger", "offset"}},
+                             {"touch", {"finger", "offset", "reference"}},
                              {"lift", {}},
                              {"wait_until", {"timeout", "dt", "else"}},
                              {"activate", {}},
@@ -50,6 +50,16 @@ const KeyLists& step_options() {
                              {"screenshot", {}},
                              {"print", {}}};
   return k;
+}
+
+bool touch_only_allows(const std::string& kind, bool scene_started) {
+  // What a finger on the glass does, time passing, and looking on.
+  static const std::set<std::string> fingers = {
+      "click",      "slider", "drag",       "touch",     "lift",       "frames",     "seconds",
+      "wait_until", "print",  "screenshot", "clear_log", "clear_host", "clear_audio"};
+  // The phone as it comes to the game: its stored progress, kind, host and screen.
+  static const std::set<std::string> device = {"set_keys", "platform", "host", "seed", "screen"};
+  return fingers.count(kind) > 0 || (!scene_started && device.count(kind) > 0);
 }
 
 const KeyLists& print_options() {
@@ -75,6 +85,7 @@ const KeyLists& print_options() {
                              {"fade", {}},
                              {"app", {}},
                              {"pressable", {}},
+                             {"layout", {}},
                              {"digest", {}}};
   return k;
 }

@@ -191,6 +191,109 @@ TEST_F(ScenarioRunnerTest, TellsWhetherAWidgetWouldTakeAPressNow) {
   EXPECT_EQ(lines[0]["held"], false);
 }
 
+// A stick pushed in the layout's pixels moves it as far on a screen twice
+// the layout's size as on the layout's own; in screen pixels, half as far.
+TEST_F(ScenarioRunnerTest, AGestureInReferencePixelsIsTheSameAtEveryScreenSize) {
+  dir_.write("scenes/Stick.json", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas", "fitInside": true}],
+     "children": [
+      {"name": "Stick", "components": [{"type": "RectTransform", "sizeDelta": [140, 140]},
+        {"type": "Image"}, {"type": "Joystick", "movementRange": 70}]}]}]})");
+  const std::string script = R"({"scene": ")" + (dir_.path() / "scenes/Stick.json").string() +
+                             R"(", "steps": [
+    {"touch": "Canvas/Stick", "offset": [0, 35], "reference": true}, {"frames": 1},
+    {"print": {"input": "Vertical"}}, {"lift": 1},
+    {"touch": "Canvas/Stick", "offset": [0, 35]}, {"frames": 1},
+    {"print": {"input": "Vertical"}}]})";
+  for (const auto& [size, in_screen_pixels] :
+       {std::pair{std::pair{1280, 720}, 0.5f}, std::pair{std::pair{2560, 1440}, 0.25f}}) {
+    SCOPED_TRACE(size.first);
+    RunnerOptions options{dir_.path(), std::nullopt};
+    options.screen = size;
+    ASSERT_EQ(testing::run_and_read(options, Json::parse(script), lines), "");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0]["axis"].get<float>(), 0.5f);
+    EXPECT_FLOAT_EQ(lines[1]["axis"].get<float>(), in_screen_pixels);
+  }
+}
+
+// A touch-only run plays what fingers on the glass do, and stops at the
+// first step they could not make, once the scene is there.
+TEST_F(ScenarioRunnerTest, ATouchOnlyRunRefusesWhatAFingerCannotDo) {
+  RunnerOptions options{dir_.path(), std::nullopt};
+  options.touch_only = true;
+  const std::string played = R"({"scene": "Arena", "steps": [
+    {"set_keys": {"Cash": 5}}, {"platform": "Android"}, {"screen": [2400, 1080]},
+    {"frames": 2}, {"seconds": 0.1}, {"print": {"key": "Cash"}},
+    {"wait_until": {"key": "Cash", "equals": 5}, "timeout": 1}]})";
+  ASSERT_EQ(testing::run_and_read(options, Json::parse(played), lines), "");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::pair<const char*, const char*> refused[] = {
+      {"axis", R"({"axis": "Vertical1", "value": 1})"},
+      {"press", R"({"press": "FireMissile"})"},
+      {"call", R"({"call": "Board", "component": "TestCounter", "op": "Hit", "arg": 1})"},
+      {"set_keys", R"({"set_keys": {"Cash": 30000}})"},
+      {"time_scale", R"({"time_scale": 0})"},
+      {"move", R"({"move": "Board", "position": [0, 0, 1]})"}};
+  for (const auto& [kind, step] : refused) {
+    SCOPED_TRACE(step);
+    const Json script =
+        Json::parse(R"({"scene": "Arena", "steps": [{"frames": 1}, )" + std::string(step) + "]}");
+    EXPECT_EQ(testing::run_and_read(options, script, lines),
+              "step 2: a touch-only run takes no \"" + std::string(kind) +
+                  "\" step: only a finger's (click, slider, drag, touch, lift), time, "
+                  "waits and prints once the scene is there");
+  }
+}
+
+// A touch-only run takes no widget the screen's edge cuts, though its centre
+// could still be pressed, and no slide that would leave the glass.
+TEST_F(ScenarioRunnerTest, InATouchOnlyRunAFingerStaysOnTheGlass) {
+  dir_.write("scenes/Edges.json", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas", "fitInside": true}],
+     "children": [
+      {"name": "Edge", "position": [600, 0, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"},
+                      {"type": "Button"}]},
+      {"name": "Stick", "position": [-560, -280, 0],
+       "components": [{"type": "RectTransform", "sizeDelta": [140, 140]}, {"type": "Image"},
+                      {"type": "Joystick", "movementRange": 70}]}]}]})");
+  const std::string scene = (dir_.path() / "scenes/Edges.json").string();
+  struct Case {
+    const char* step;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"click": "Canvas/Edge"})",
+       "step 2: \"Canvas/Edge\" is cut by the screen's edge at 1280x720"},
+      {R"({"touch": "Canvas/Edge"})",
+       "step 2: \"Canvas/Edge\" is cut by the screen's edge at 1280x720"},
+      {R"({"touch": "Canvas/Stick", "offset": [-100, 0]})",
+       "step 2: a finger slid from \"Canvas/Stick\" would leave the screen"},
+      {R"({"drag": "Canvas/Stick", "delta": [0, -100]})",
+       "step 2: a finger slid from \"Canvas/Stick\" would leave the screen"},
+      {R"({"touch": "Canvas/Stick", "offset": [-70, 0]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Json script =
+        Json::parse(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1}, )" + c.step + "]}");
+    RunnerOptions options{dir_.path(), std::nullopt};
+    options.touch_only = true;
+    EXPECT_EQ(testing::run_and_read(options, script, lines), c.error);
+    options.touch_only = false;  // a script may still press what a player could not
+    EXPECT_EQ(testing::run_and_read(options, script, lines), "");
+  }
+  // The layout printed: the cut target with the share of it on the screen.
+  ASSERT_EQ(run(R"({"scene": ")" + scene + R"(", "steps": [{"frames": 1}, {"print": "layout"}]})"),
+            "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["layout"], Json::parse("[1280, 720]"));
+  ASSERT_EQ(lines[0]["cut"].size(), 1u);
+  EXPECT_EQ(lines[0]["cut"][0]["path"], "Canvas/Edge");
+  EXPECT_NEAR(lines[0]["cut"][0]["shown"].get<double>(), 0.7, 1e-4);
+}
+
 struct BadScript {
   const char* script;
   const char* error_part;
@@ -393,6 +496,8 @@ TEST_F(ScenarioRunnerTest, SceneStepsSetRemoveDetachWaitAndPrint) {
       {R"({"touch": "Board/Hidden"})", "", "Board/Hidden"},
       {R"({"touch": "Board", "offset": [0, 20000]})", "", "\"offset\" is at most 10000"},
       {R"({"touch": "Board", "offset": [1]})", "", "\"offset\""},
+      {R"({"touch": "Board", "offset": [0, 5], "reference": 1})", "",
+       "\"reference\" must be true or false"},
   };
   for (const SceneStepCase& c : cases) {
     SCOPED_TRACE(c.steps);
