@@ -446,12 +446,25 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     open(kSource / "assets", "MainMenu", false, shape.w, shape.h);
     game_->settings().set("CurrentLevel", 3);
     ASSERT_EQ(game_->load_scene_now("GamePlay"), "");
-    auto step_until = [&](auto done, int limit) {
+    // Played without drawing (the simulation never waits for it): only
+    // the moments pictured are drawn, each in a frame where time stands.
+    SceneRenderer& renderer = game_->service<SceneRenderer>();
+    auto step_until = [&](auto done, int limit, float dt = 0.05f) {
+      renderer.attach(nullptr);
       for (int i = 0; i < limit && !done(); ++i) {
         window_->pump_events();
-        game_->step(0.05f);
+        game_->step(dt);
       }
+      renderer.attach(window_.get());
       return done();
+    };
+    auto drawn = [&] {
+      Picture p;
+      window_->pump_events();
+      game_->step(0);
+      p.rgba = window_->read_pixels(p.width, p.height);
+      window_->present();
+      return p;
     };
     auto active = [&](const char* path) {
       return game_->find_by_path(path)->active_in_hierarchy();
@@ -488,17 +501,15 @@ TEST_F(WindowTest, TheFirstFightReadsOnScreen) {
     EXPECT_LT(c[1], 110);
 
     ASSERT_EQ(WidgetDriver::press(*game_, "Canvas/PlayerControls/Fire"), "");
-    Picture hit;
-    for (int i = 0; i < 300 && !active("Canvas/HUD/HitMarker"); ++i) hit = frames(1);
-    ASSERT_TRUE(active("Canvas/HUD/HitMarker"));
+    ASSERT_TRUE(step_until([&] { return active("Canvas/HUD/HitMarker"); }, 300, 1.0f / 60));
+    const Picture hit = drawn();
     save(hit, "fight_hit_" + size);
     const std::uint8_t* m = pixel(hit, "Canvas/HUD/HitMarker", 0.297f, 0.297f);
     EXPECT_GT(m[0] + m[1] + m[2], 600) << "a white mark of the hit marker";
     WidgetDriver::release(*game_);
 
-    Picture hurt;
-    for (int i = 0; i < 1200 && !active("Canvas/HUD/DamageArrow"); ++i) hurt = frames(1);
-    ASSERT_TRUE(active("Canvas/HUD/DamageArrow"));
+    ASSERT_TRUE(step_until([&] { return active("Canvas/HUD/DamageArrow"); }, 1200, 1.0f / 60));
+    const Picture hurt = drawn();
     save(hurt, "fight_damage_" + size);
     const std::uint8_t* a = pixel(hurt, "Canvas/HUD/DamageArrow");
     EXPECT_GT(a[0], 150);
