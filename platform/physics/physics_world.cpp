@@ -73,11 +73,12 @@ struct PhysicsWorld::Impl {
     void debugDraw(btIDebugDraw*) override {}
   };
 
-  // Bullet's dispatcher, but a pair whose contacts change nothing physics
-  // does (a trigger's) is not worked out again while neither of its objects
-  // has moved: its contacts would come out exactly as they are. A parked
-  // car's or plane's trigger resting on the wide ground box is such a pair,
-  // and box against box is costly there.
+  // Bullet's dispatcher, but a pair is not worked out again while neither
+  // of its objects has moved: the same poses give the same contacts, which
+  // its manifold holds already (the solver's impulses kept in it stay, as
+  // they would when its points were found again). A parked car's or plane's
+  // trigger on the wide ground box, or a soldier standing still, are such
+  // pairs, and box against box is costly there.
   struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     // Counts the passes over the pairs; a proxy's `moved_pass` and a pair's
@@ -113,7 +114,7 @@ struct PhysicsWorld::Impl {
       const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
       PhysicsProxy* pa = proxy_of(a);
       PhysicsProxy* pb = proxy_of(b);
-      if (pa && pb && (!a->hasContactResponse() || !b->hasContactResponse())) {
+      if (pa && pb) {
         // A new pair starts at 0 (Bullet clears this word when it makes one).
         static_assert(sizeof(pair.m_internalInfo1) >= sizeof(std::uintptr_t));
         const auto worked_out = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
