@@ -11,7 +11,10 @@ cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)"
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
-ctest --preset debug -j "$(nproc)"
+# The window tests are left out of this pass: they play what the other tests
+# play, drawn, their pictures were checked under the sanitizers, and they
+# would be most of this pass's time.
+ctest --preset debug -j "$(nproc)" -E 'Window'
 # The web build in headless Chromium (tests/web/browser_test.py): built with
 # Debian's emscripten, the libraries from the web cache. Skipped, saying why,
 # where the web tools cannot be installed or Chromium cannot start.

@@ -29,6 +29,7 @@ void HudObjective::describe(engine::ClassBuilder<HudObjective>& c) {
   c.field("texts", &HudObjective::texts);
   c.field("markerHeight", &HudObjective::markerHeight);
   c.field("edgeMargin", &HudObjective::edgeMargin);
+  c.field("topClear", &HudObjective::topClear);
 }
 
 std::string HudObjective::Describe(const GameObject& objective) const {
@@ -114,8 +115,11 @@ void HudObjective::Place(const Vec3& where, float) {
   show(edgeArrow, !on_screen);
   if (on_screen) {
     if (GameObject* m = marker.get())
-      if (auto* rect = m->get_component<engine::RectTransform>())
-        rect->place_at_screen_point(Vec2(p.x, p.y));
+      if (auto* rect = m->get_component<engine::RectTransform>()) {
+        const float top = screen.safe_min().y + screen.safe_size().y;
+        const float y = std::min(p.y, top - topClear * rect->scale_factor());
+        rect->place_at_screen_point(Vec2(p.x, y));
+      }
     return;
   }
   GameObject* a = edgeArrow.get();

@@ -31,6 +31,10 @@ class HudObjective : public engine::Component {
   std::vector<std::string> texts;
   float markerHeight = 2.5f;  // metres above the objective
   float edgeMargin = 60;      // reference pixels between the edge arrow and the edge
+  // Reference pixels under the safe area's top that the marker stays below,
+  // so that a far objective on the horizon never hides the countdown and
+  // the objective line; it then hovers over the way there.
+  float topClear = 180;
 
   void on_late_update() override;
 

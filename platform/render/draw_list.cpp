@@ -29,6 +29,7 @@ void DrawList::clear() {
   fog = false;
   shadows = false;
   for (auto& m : meshes) m.clear();
+  for (auto& m : translucent_meshes) m.clear();
   for (auto& m : shadow_casters) m.clear();
   particles.clear();
   additive_particles.clear();
@@ -38,6 +39,7 @@ void DrawList::clear() {
 std::size_t DrawList::mesh_count() const {
   std::size_t n = 0;
   for (const auto& m : meshes) n += m.size();
+  for (const auto& m : translucent_meshes) n += m.size();
   return n;
 }
 
@@ -128,7 +130,8 @@ struct Builder {
         // A plane is flat whatever its y size; a zero there would leave its
         // normals undefined.
         const Vec3 size = m->mesh == PrimitiveMesh::Plane ? Vec3(m->size.x, 1, m->size.z) : m->size;
-        out.meshes[static_cast<std::size_t>(kind)].push_back(
+        auto& to = m->color.w < 1 ? out.translucent_meshes : out.meshes;
+        to[static_cast<std::size_t>(kind)].push_back(
             {world * glm::scale(Mat4(1), size), m->color, m->material});
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
         particles(*ps);
@@ -333,8 +336,9 @@ struct Builder {
          slider.interactable ? fill : dimmed(fill), UiFill::Solid);
     if (slider.interactable) {
       const float hh = std::max(8.0f, r.size.x * 0.35f);
-      quad(Rect{Vec2(r.min.x - r.size.x * 0.2f, r.min.y + h - hh * 0.5f), Vec2(r.size.x * 1.4f, hh)},
-           Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
+      quad(
+          Rect{Vec2(r.min.x - r.size.x * 0.2f, r.min.y + h - hh * 0.5f), Vec2(r.size.x * 1.4f, hh)},
+          Vec4(0.95f, 0.95f, 0.95f, 1), UiFill::Solid);
     }
   }
 
@@ -374,8 +378,10 @@ float bounding_radius(const Mat4& model) {
 }
 
 // Drops meshes that lie wholly outside the view or wholly inside the fog
-// (they would show the sky's colour anyway) and orders the rest nearest
-// first, so that the depth test spares the hidden fragments' shading.
+// (they would show the sky's colour anyway) and orders the rest: opaque
+// ones nearest first, so that the depth test spares the hidden fragments'
+// shading; see-through ones farthest first, so that each blends over what
+// lies behind it.
 void cull_and_sort(DrawList& out, float fog_end) {
   const Mat4 vp = out.projection * out.view;
   // The view's six planes (a x + b y + c z + d >= 0 inside), from the rows
@@ -393,7 +399,7 @@ void cull_and_sort(DrawList& out, float fog_end) {
     MeshInstance instance;
   };
   std::vector<Keyed> kept;
-  for (auto& list : out.meshes) {
+  auto cull = [&](std::vector<MeshInstance>& list, bool farthest_first) {
     kept.clear();
     for (const MeshInstance& m : list) {
       const Vec3 centre(m.model[3]);
@@ -405,11 +411,14 @@ void cull_and_sort(DrawList& out, float fog_end) {
       if (fog_end > 0 && distance - radius > fog_end) inside = false;
       if (inside) kept.push_back({distance, m});
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
+    std::sort(kept.begin(), kept.end(), [farthest_first](const Keyed& a, const Keyed& b) {
+      return farthest_first ? a.distance > b.distance : a.distance < b.distance;
+    });
     list.clear();
     for (const Keyed& k : kept) list.push_back(k.instance);
-  }
+  };
+  for (auto& list : out.meshes) cull(list, false);
+  for (auto& list : out.translucent_meshes) cull(list, true);
 }
 
 // Every mesh but the flat ones (ground, roads, markings: they only receive)

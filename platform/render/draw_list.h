@@ -93,7 +93,10 @@ struct DrawList {
   Vec3 zenith_color{0.25f, 0.45f, 0.8f};
   bool shadows = false;
   ShadowBox shadow;
-  std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> meshes;
+  std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> meshes;  // opaque, nearest first
+  // Colours with alpha below 1: drawn over the opaque world, farthest first,
+  // throwing no shadow.
+  std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> translucent_meshes;
   std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> shadow_casters;
   std::vector<ParticleInstance> particles;           // blended, farthest first
   std::vector<ParticleInstance> additive_particles;  // light added

@@ -2,6 +2,7 @@
 
 #include "platform/render/gl.h"
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -43,6 +44,7 @@ uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform float u_roof_layer;
 out vec3 v_color;
+out float v_alpha;
 out vec3 v_ambient;
 out vec3 v_direct;
 out vec3 v_world;
@@ -59,6 +61,7 @@ void main() {
   v_direct = u_light_color * diffuse * (1.0 - glow);
   v_ambient = mix(mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5), vec3(1.0), glow);
   v_color = a_color.rgb;
+  v_alpha = a_color.a;
   v_world = world.xyz;
   // A little off the surface towards the light's side, so that a face does
   // not shadow itself.
@@ -101,6 +104,7 @@ precision highp float;
 precision mediump sampler2DArray;
 precision highp sampler2DShadow;
 in vec3 v_color;
+in float v_alpha;
 in vec3 v_ambient;
 in vec3 v_direct;
 in vec3 v_world;
@@ -130,7 +134,7 @@ void main() {
   vec3 c = albedo * (v_ambient + v_direct * lit);
   float d = length(v_world - u_camera);
   float f = u_fog.z * clamp((d - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-  o_color = vec4(mix(c, u_fog_color, f), 1.0);
+  o_color = vec4(mix(c, u_fog_color, f), v_alpha);
 }
 )";
 
@@ -615,12 +619,25 @@ void GlRenderer::draw_shadow_map(const DrawList& list) {
   glViewport(0, 0, list.width, list.height);
 }
 
-void GlRenderer::draw_meshes(const DrawList& list) {
+void GlRenderer::draw_meshes(const DrawList& list, bool translucent) {
+  const auto& batches = translucent ? list.translucent_meshes : list.meshes;
+  if (translucent &&
+      std::all_of(batches.begin(), batches.end(), [](const auto& b) { return b.empty(); }))
+    return;
   const Mat4 vp = list.projection * list.view;
   const bool shadowed = shadows_ && list.shadows;
   glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  // See-through shapes blend over the world drawn before them and leave the
+  // depth as it was, so that one behind another still shows through it.
+  glDepthMask(translucent ? GL_FALSE : GL_TRUE);
+  if (translucent) {
+    glEnable(GL_BLEND);
+    // The frame's own alpha stays whole: a browser would show the page
+    // through it.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  } else {
+    glDisable(GL_BLEND);
+  }
   // Shapes wind outwards in the scene's axes; the view's mirror of z makes
   // their front faces clockwise on the screen.
   glEnable(GL_CULL_FACE);
@@ -650,7 +667,7 @@ void GlRenderer::draw_meshes(const DrawList& list) {
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glActiveTexture(GL_TEXTURE0);
   for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-    const auto& instances = list.meshes[static_cast<std::size_t>(k)];
+    const auto& instances = batches[static_cast<std::size_t>(k)];
     if (instances.empty()) continue;
     upload_instances(k, instances, true);
     glDrawElementsInstanced(GL_TRIANGLES, mesh_vertices_[k], GL_UNSIGNED_SHORT, nullptr,
@@ -658,6 +675,8 @@ void GlRenderer::draw_meshes(const DrawList& list) {
     ++draw_calls_;
   }
   glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void GlRenderer::draw_sky(const DrawList& list) {
@@ -726,8 +745,9 @@ void GlRenderer::draw(const DrawList& list, Font* font, const SpriteAtlas* sprit
   if (list.has_camera) {
     shadow_draw_calls_ = 0;
     if (shadows_ && list.shadows) draw_shadow_map(list);
-    draw_meshes(list);
+    draw_meshes(list, false);
     draw_sky(list);
+    draw_meshes(list, true);
     draw_particles(list);
   }
 

@@ -58,7 +58,8 @@ class GlRenderer {
   void upload_sprites(const SpriteAtlas& sprites);
   void upload_materials();
   void draw_shadow_map(const DrawList& list);
-  void draw_meshes(const DrawList& list);
+  // The opaque shapes, or the see-through ones over them.
+  void draw_meshes(const DrawList& list, bool translucent);
   void draw_sky(const DrawList& list);
   void draw_particles(const DrawList& list);
   void upload_instances(int kind, const std::vector<MeshInstance>& instances, bool normals);

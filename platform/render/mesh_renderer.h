@@ -39,7 +39,7 @@ class MeshRenderer : public Component {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Box;
   Vec3 size{1, 1, 1};      // metres, along the object's own axes
-  Vec4 color{1, 1, 1, 1};  // RGBA, 0..1; alpha below 1 is drawn opaque
+  Vec4 color{1, 1, 1, 1};  // RGBA, 0..1; alpha below 1 is see-through and throws no shadow
   Material material = Material::None;
 
   static void describe(ClassBuilder<MeshRenderer>& c) {

@@ -15,6 +15,7 @@
 #include "game/freekill/FreeKillManager.h"
 #include "game/freekill/FreeKillWaves.h"
 #include "game/mission/GameManager.h"
+#include "game/ui/DamageFeedback.h"
 #include "game/vehicles/CarDamage.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -115,6 +116,12 @@ TEST_P(FreeKillLevels, StartsTheArenaOnSolidGroundWhateverLevelWasStored) {
   }
   EXPECT_EQ(waves().enemies[0]->get_component<EnemyShooting>()->player.get(), &at("Player"));
   EXPECT_NE(waves().enemies[1]->get_component<CarDamage>(), nullptr);
+
+  // Thrown up (a blast, a crate underfoot blown away), he comes down again.
+  GameObject& soldier = at("Player");
+  soldier.transform().set_position(soldier.transform().position() + Vec3(0, 1.5f, 0));
+  seconds(1.5);
+  EXPECT_LT(soldier.transform().position().y, 0.1f);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, FreeKillLevels, ::testing::Values(0, 4, 9));
@@ -270,6 +277,20 @@ TEST_F(FreeKillArena, PauseHoldsTheWavesAndLeavingKeepsTheRecord) {
   EXPECT_EQ(reread.get("FreeKillBestWave"), 1);
   for (int i = 0; i < 10 && engine_->active_scene_name() != "MainMenu"; ++i) engine_->step(0.02f);
   EXPECT_EQ(engine_->active_scene_name(), "MainMenu");
+}
+
+// A hit in the arena reads as in a level: the edges flash and an arrow
+// points the way it came.
+TEST_F(FreeKillArena, AHitFlashesTheEdgesAndPointsToItsSource) {
+  open();
+  seconds(3.2);
+  ASSERT_EQ(waves().wave, 1);
+  EXPECT_FALSE(at("Canvas/HUD/DamageArrow").active_self());
+  gm().ReducePlayerHealth(10);
+  engine_->step(0.02f);
+  EXPECT_TRUE(at("Canvas/HUD/DamageArrow").active_self());
+  EXPECT_TRUE(at("Canvas/HUD/Vignette").active_in_hierarchy());
+  EXPECT_EQ(at("Canvas/HUD").get_component<DamageFeedback>()->hurt_count(), 1);
 }
 
 // A finger on the on-screen stick walks the soldier, as the keys do.

@@ -78,6 +78,12 @@ TEST_F(ShippedObjectiveFeedback, TheWayToEachObjectiveShowsAndEachStepIsToasted)
   EXPECT_TRUE(active("Canvas/HUD/ObjectiveMarker"));
   EXPECT_FALSE(active("Canvas/HUD/EdgeArrow"));
   EXPECT_EQ(text("Canvas/HUD/ObjectiveMarker/Distance"), std::to_string(far) + " m");
+  // Far up the road it lies on the horizon, under the countdown: the marker
+  // and its distance keep clear of the top line's readings.
+  for (const char* top : {"Canvas/HUD/TimeText", "Canvas/HUD/TimeBar", "Canvas/HUD/ObjectiveText"})
+    for (const char* mark : {"Canvas/HUD/ObjectiveMarker", "Canvas/HUD/ObjectiveMarker/Distance"})
+      EXPECT_TRUE(rect(mark).min.y >= rect(top).max().y || rect(mark).max().y <= rect(top).min.y)
+          << mark << " over " << top;
 
   // Walking there counts down and, once there, says so.
   engine::VirtualInput& input = engine_->service<engine::VirtualInput>();

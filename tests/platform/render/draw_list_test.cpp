@@ -126,6 +126,26 @@ TEST_F(DrawListTest, ShadowCastersAreTheStandingMeshesNearTheView) {
   EXPECT_LT(std::fabs(crate.z), 1);
 }
 
+TEST_F(DrawListTest, SeeThroughMeshesComeAfterFarthestFirstAndThrowNoShadow) {
+  write_scene("Marks", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -10],
+     "components": [{"type": "Camera"}]},
+    {"name": "Sun", "rotation": [60, 30, 0], "components": [{"type": "DirectionalLight"}]},
+    {"name": "Crate", "position": [0, 0.5, 5], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Near", "position": [0, 0.5, 2], "components": [
+      {"type": "MeshRenderer", "mesh": "Cylinder", "color": [0, 0.6, 1, 0.4]}]},
+    {"name": "Far", "position": [0, 0.5, 9], "components": [
+      {"type": "MeshRenderer", "mesh": "Cylinder", "color": [1, 0, 0, 0.4]}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Marks"), "");
+  const DrawList list = draw();
+  const auto& clear = list.translucent_meshes[static_cast<int>(PrimitiveMesh::Cylinder)];
+  ASSERT_EQ(clear.size(), 2u);
+  EXPECT_TRUE(list.meshes[static_cast<int>(PrimitiveMesh::Cylinder)].empty());
+  EXPECT_EQ(clear[0].color, Vec4(1, 0, 0, 0.4f)) << "farthest first";
+  EXPECT_EQ(list.mesh_count(), 3u);
+  EXPECT_EQ(list.shadow_caster_count(), 1u) << "only the crate";
+}
+
 // The box moves across the light only in whole texels, so that shadow
 // edges stand still while the camera walks.
 TEST(ShadowBoxTest, MovesInWholeTexels) {

@@ -24,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/fade_layer.h"
 #include "platform/render/font.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/sprite_atlas.h"
@@ -562,6 +563,28 @@ TEST_F(WindowTest, SunlightShadowAndSky) {
   EXPECT_LT(overhead[0] + 20, horizon[0]) << "the zenith is less red than the horizon";
   EXPECT_GT(share_of_commonest_colour(sky), 0.0);
   EXPECT_LT(share_of_commonest_colour(sky), 0.2) << "the sky is not one flat colour";
+}
+
+// A shape whose colour is partly see-through shows the ground behind it
+// and throws no shadow, as the levels' rings and marks on the road do.
+TEST_F(WindowTest, SeeThroughShapesShowWhatLiesBehind) {
+  open(kSource / "assets", (kRenderScenes / "LightAndShadow.json").string());
+  const Vec3 light = game_->find("Sun")->transform().forward();
+  const Vec3 shade = Vec3(0, 2, 0) + light * (2 / -light.y);
+  const Vec3 top(0, 2.01f, 0);
+  auto redness = [](const Picture& p, const Vec3& at) {
+    const Vec3 s = Camera::main()->world_to_screen_point(at);
+    const std::uint8_t* c = p.at(static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+    return c[0] - c[2];
+  };
+  const Picture solid = frames(3);
+  MeshRenderer* box = game_->find("Box")->get_component<MeshRenderer>();
+  box->color.w = 0.3f;
+  const Picture glass = frames(2);
+  save(glass, "SeeThrough");
+  EXPECT_LT(redness(glass, top), redness(solid, top) / 2) << "the grey ground shows through";
+  EXPECT_GT(redness(glass, top), 10) << "tinted by the shape";
+  EXPECT_GT(brightness_at(glass, shade), brightness_at(solid, shade) + 40) << "and no shadow";
 }
 
 // A burst at the camera's lens is not drawn over the view, and a huge
