@@ -178,7 +178,12 @@ std::shared_ptr<const AnimationClip> AnimationClipLibrary::get(const std::string
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     throw LoadError("no clip \"" + name + "\" (" + file.string() + ")");
-  if (!real_path_inside(file, folder_))
+  // A file straight in the folder that is no link lies inside it; only
+  // the rest need their real paths worked out, which costs a look at every
+  // folder on the way.
+  const bool plainly_inside =
+      name.find('/') == std::string::npos && !std::filesystem::is_symlink(file, ec) && !ec;
+  if (!plainly_inside && !real_path_inside(file, folder_))
     throw LoadError("clip \"" + name + "\" (" + file.string() + ") leads outside the clips folder");
   // Read where it lies in the parsed file: the clip keeps its own copy of
   // every number it needs.
