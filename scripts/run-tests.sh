@@ -5,6 +5,20 @@
 # game does when it is played.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The window tests keep what they saw as pictures (whole plays of levels 1
+# and 4, the moments a new player must read, every screen and the first
+# fight); where they lie is the last lines, whether the tests passed or not.
+artifacts_note() {
+  if [ -d build/asan/artifacts ]; then
+    echo "pictures of the game in play: $(pwd)/build/asan/artifacts/" \
+      "(level1/, level4/: whole plays; pictures/: the moments checked on screen)"
+  fi
+  if [ -d build/asan/screenshots ]; then
+    echo "pictures of each screen, the first fight and the figures walking:" \
+      "$(pwd)/build/asan/screenshots/"
+  fi
+}
+trap artifacts_note EXIT
 scripts/setup.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"

@@ -35,6 +35,8 @@ packages=(
 if $web; then
   packages=(
     emscripten dpkg-dev libglm-dev fonts-wqy-microhei python3
+    # the interface art, rasterised for the page's data package
+    librsvg2-bin
     chromium chromium-driver
   )
 fi

@@ -3,6 +3,7 @@
 #include "platform/core/app_settings.h"
 #include "platform/core/engine.h"
 #include "platform/data/settings_store.h"
+#include "platform/ui/event_system.h"
 
 ENGINE_REGISTER_COMPONENT(HintPanel);
 
@@ -31,7 +32,10 @@ void HintPanel::hide() {
 void HintPanel::show(int index) {
   showing = index;
   shownAt = engine().clock().time();
-  const bool phone = engine().service<engine::AppSettings>().is_phone();
+  // Touch words on a phone, and wherever the player's last press was a
+  // finger (a phone's browser).
+  const bool phone = engine().service<engine::AppSettings>().is_phone() ||
+                     engine().service<engine::EventSystem>().last_press_was_finger();
   const auto& texts = phone ? touchTexts : desktopTexts;
   const auto& other = phone ? desktopTexts : touchTexts;
   std::string line;

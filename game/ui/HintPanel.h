@@ -5,8 +5,8 @@
 // first fight, the aim button of shooting mode, the plane's panel, the
 // robot button), for `showTime` seconds of game time, while none of the
 // `heldBy` objects is shown (the intro, the dialogs, the pause and end
-// panels). Phones get `touchTexts[i]`, the desktop `desktopTexts[i]`, which
-// name the keys.
+// panels). Phones, and players whose last press was a finger, get
+// `touchTexts[i]`; the desktop gets `desktopTexts[i]`, which name the keys.
 //
 // Hints sharing a number in `bits` count as one: the first of them shown
 // marks them all seen. What was seen is kept in the player's settings as

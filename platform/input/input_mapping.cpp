@@ -30,12 +30,15 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-std::vector<std::string> read_controls(const Json& j, const std::string& where) {
+// The controls of a list in lower case; `written` gets them as they stand.
+std::vector<std::string> read_controls(const Json& j, const std::string& where,
+                                       std::vector<std::string>& written) {
   if (!j.is_array()) throw std::runtime_error(where + ": expected a list of control names");
   std::vector<std::string> out;
   for (const auto& e : j) {
     if (!e.is_string() || e.get<std::string>().empty())
       throw std::runtime_error(where + ": expected a control name, got " + e.dump());
+    written.push_back(e.get<std::string>());
     out.push_back(lower(e.get<std::string>()));
   }
   return out;
@@ -68,8 +71,11 @@ std::string InputMapping::parse(const Json& doc) {
     }
     if (doc.contains("buttons")) {
       if (!doc["buttons"].is_object()) throw std::runtime_error("\"buttons\": expected an object");
-      for (const auto& [name, list] : doc["buttons"].items())
-        m.buttons_.push_back({name, read_controls(list, "button \"" + name + "\"")});
+      for (const auto& [name, list] : doc["buttons"].items()) {
+        ButtonBinding b{name, {}, {}};
+        b.controls = read_controls(list, "button \"" + name + "\"", b.written);
+        m.buttons_.push_back(std::move(b));
+      }
     }
     if (doc.contains("axes")) {
       if (!doc["axes"].is_object()) throw std::runtime_error("\"axes\": expected an object");
@@ -78,8 +84,8 @@ std::string InputMapping::parse(const Json& doc) {
         if (!def.is_object()) throw std::runtime_error(where + ": expected an object");
         AxisBinding a;
         a.name = name;
-        if (def.contains("positive")) a.positive = read_controls(def["positive"], where);
-        if (def.contains("negative")) a.negative = read_controls(def["negative"], where);
+        if (def.contains("negative")) a.negative = read_controls(def["negative"], where, a.written);
+        if (def.contains("positive")) a.positive = read_controls(def["positive"], where, a.written);
         if (def.contains("gamepad")) {
           if (!def["gamepad"].is_string())
             throw std::runtime_error(where + ": \"gamepad\" must be an axis name");
@@ -162,6 +168,28 @@ std::vector<std::string> InputMapping::keys_clicking(std::string_view path) cons
   std::vector<std::string> out;
   for (const ClickBinding& b : clicks_)
     if (std::find(b.paths.begin(), b.paths.end(), path) != b.paths.end()) out.push_back(b.key);
+  return out;
+}
+
+std::vector<std::string> InputMapping::controls_of(std::string_view name) const {
+  for (const ButtonBinding& b : buttons_)
+    if (b.name == name) return b.written;
+  for (const AxisBinding& a : axes_)
+    if (a.name == name) return a.written;
+  return {};
+}
+
+std::vector<std::string> InputMapping::all_keys() const {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& control) {
+    if (lower(control).rfind("pad:", 0) == 0) return;
+    if (std::find(out.begin(), out.end(), control) == out.end()) out.push_back(control);
+  };
+  for (const ButtonBinding& b : buttons_)
+    for (const std::string& c : b.written) add(c);
+  for (const AxisBinding& a : axes_)
+    for (const std::string& c : a.written) add(c);
+  for (const ClickBinding& c : clicks_) add(c.key);
   return out;
 }
 

@@ -68,15 +68,24 @@ class InputMapping {
   // The keys bound to a button's click, in the file's order, for texts that
   // name them (the settings panel, hints); empty when none is.
   std::vector<std::string> keys_clicking(std::string_view path) const;
+  // The controls bound to a virtual button or axis (an axis: its negative
+  // ones, then its positive ones), as the file writes them; empty for a name
+  // the file does not bind.
+  std::vector<std::string> controls_of(std::string_view name) const;
+  // Every key and mouse button the file names anywhere (gamepad controls
+  // left out), as written, each once, in the file's order.
+  std::vector<std::string> all_keys() const;
 
  private:
   struct ButtonBinding {
     std::string name;
     std::vector<std::string> controls;  // lower case
+    std::vector<std::string> written;   // as the file writes them
   };
   struct AxisBinding {
     std::string name;
     std::vector<std::string> positive, negative;  // lower case
+    std::vector<std::string> written;             // negative, then positive
     std::string gamepad;                          // lower case, without "pad:"
     std::string mouse;                            // "x", "y" or empty
     float scale = 1;

@@ -424,6 +424,22 @@ void cull_and_sort(DrawList& out, float fog_end) {
 // Every mesh but the flat ones (ground, roads, markings: they only receive)
 // that can throw a shadow into the shadow box: inside it across the light,
 // anywhere along it.
+// A burst right by the camera (a missile striking the soldier it follows,
+// a few metres ahead) would cover the screen with one glowing square: no
+// particle is drawn taller than this share of the view's height at its depth.
+constexpr float kMaxParticleViewShare = 0.2f;
+
+void bound_near_particles(DrawList& out) {
+  const float view_height_per_metre = 2 * out.tan_half_fov.y;
+  for (std::vector<ParticleInstance>* list : {&out.particles, &out.additive_particles})
+    for (ParticleInstance& p : *list) {
+      const float depth = glm::dot(Vec3(p.position_size) - out.camera_position, out.camera_forward);
+      if (depth <= 0) continue;  // behind the eye: not drawn
+      p.position_size.w =
+          std::min(p.position_size.w, kMaxParticleViewShare * view_height_per_metre * depth);
+    }
+}
+
 void gather_shadow_casters(DrawList& out) {
   const Mat4& vp = out.shadow.view_projection;
   for (int k = 0; k < kPrimitiveMeshCount; ++k) {
@@ -510,6 +526,7 @@ void build_draw_list(Engine& engine, Font* font, DrawList& out, const SpriteAtla
 
   if (out.has_camera) {
     for (const GameObject* root : engine.roots()) b.scene_object(*root, Mat4(1));
+    bound_near_particles(out);
     out.shadows = true;
     out.shadow = shadow_box(out.camera_position, out.camera_forward, out.light_direction);
     gather_shadow_casters(out);

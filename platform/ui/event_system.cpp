@@ -74,6 +74,10 @@ void EventSystem::input(Engine&) {
   for (const Queued& e : events) {
     switch (e.kind) {
       case Kind::Down:
+        if (e.pointer == PointerEvent::kMousePointer)
+          last_press_finger_ = false;
+        else if (e.pointer >= 0 && e.pointer < PointerEvent::kFirstDriverPointer)
+          last_press_finger_ = true;
         down(e.pointer, e.position);
         break;
       case Kind::Move:

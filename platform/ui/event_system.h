@@ -64,6 +64,12 @@ class EventSystem : public Subsystem {
   // pointer up itself.
   void hand_over(int pointer_id, GameObject& to);
 
+  // Whether the last press came from a finger rather than the mouse, so
+  // that what the screen tells the player speaks of the controls in his
+  // hands (a phone's browser is not a phone to the rest of the game).
+  // The widget driver's presses leave it as it was.
+  bool last_press_was_finger() const { return last_press_finger_; }
+
   // The live components of `o` that are handlers of kind H.
   template <class H>
   static std::vector<Ref<Component>> live_handlers(const GameObject& o) {
@@ -93,6 +99,7 @@ class EventSystem : public Subsystem {
   Engine& engine_;
   std::vector<Queued> queue_;
   std::map<int, Pointer> pointers_;
+  bool last_press_finger_ = false;
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ void Joystick::move_to(const Vec2& screen_point) {
   if (axes_to_use == Axes::OnlyVertical) offset.x = 0;
   offset.x = std::clamp(offset.x, -1.0f, 1.0f);
   offset.y = std::clamp(offset.y, -1.0f, 1.0f);
+  if (std::hypot(offset.x, offset.y) < dead_zone) offset = Vec2(0);
   set_value(offset);
 }
 

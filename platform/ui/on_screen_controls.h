@@ -7,6 +7,12 @@
 // is lifted or the stick is hidden. Its first child, if it has a rect
 // transform, is the knob and follows the finger within the range.
 //
+// A finger within `deadZone` of the centre (a share of the range) reads 0 on
+// both axes: a thumb never lands exactly on the centre, and where the screen
+// is scaled (a browser's page pixels) even one that does reads a hair off it.
+// Read as a push, that hair is a direction, and a body steered by the stick
+// turns to it at its full turning speed before the thumb has pushed anywhere.
+//
 // Fingers hand over: a second finger put on a held stick waits, and takes
 // the stick when the first lifts; a stick hidden under a held finger (the
 // player's body switched, its panel with it) gives the finger to a stick
@@ -31,6 +37,7 @@ class Joystick : public Component, public PointerHandler, public DragHandler {
  public:
   enum class Axes { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
   float movement_range = 100;  // reference pixels
+  float dead_zone = 0.05f;     // share of the range that still reads 0
   Axes axes_to_use = Axes::Both;
   std::string horizontal_axis_name = "Horizontal";
   std::string vertical_axis_name = "Vertical";
@@ -50,6 +57,7 @@ class Joystick : public Component, public PointerHandler, public DragHandler {
 
   static void describe(ClassBuilder<Joystick>& c) {
     c.field("movementRange", &Joystick::movement_range);
+    c.field("deadZone", &Joystick::dead_zone);
     c.field("axesToUse", &Joystick::axes_to_use);
     c.field("horizontalAxisName", &Joystick::horizontal_axis_name);
     c.field("verticalAxisName", &Joystick::vertical_axis_name);

@@ -10,7 +10,10 @@ namespace engine {
 
 struct PointerEvent {
   // The mouse is kMousePointer; fingers are numbered by the device (0, 1, ...).
+  // Presses made by the game's own tools (the widget driver) are numbered
+  // from kFirstDriverPointer: they are neither the mouse nor a finger.
   static constexpr int kMousePointer = -1;
+  static constexpr int kFirstDriverPointer = 1000;
   int pointer_id = kMousePointer;
   Vec2 position{0};        // screen pixels, origin bottom-left, y up
   Vec2 delta{0};           // movement in pixels since this pointer's last event

@@ -6,8 +6,8 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/data/settings_store.h"
+#include "platform/ui/control_size.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 
 namespace engine {
@@ -60,21 +60,18 @@ void SettingsPanel::on_start() {
   show(effects_volume_slider, s.effects_volume);
   show(aim_sensitivity_slider, s.aim_sensitivity);
   show(control_size_slider, s.control_size);
-  control_sizes_.clear();
-  for (const Ref<GameObject>& c : controls)
-    if (GameObject* o = c.get())
-      for (RectTransform* rt : o->get_components_in_children<RectTransform>(true))
-        control_sizes_.emplace_back(Ref<RectTransform>(rt), rt->size_delta);
   apply();
 }
 
 void SettingsPanel::Open() {
+  if (GameObject* under = returnTo.get()) under->set_active(false);
   game_object().set_active(true);
 }
 
 void SettingsPanel::Close() {
   engine().settings().save();
   game_object().set_active(false);
+  if (GameObject* under = returnTo.get()) under->set_active(true);
 }
 
 void SettingsPanel::store(const char* key, float value, int low, int high) {
@@ -115,9 +112,7 @@ void SettingsPanel::apply() {
   }
   if (Audio* audio = engine().find_service<Audio>())
     audio->voices().set_master_gain(s.master_gain());
-  const float scale = static_cast<float>(s.control_size) / 100.0f;
-  for (const auto& [rt, size] : control_sizes_)
-    if (RectTransform* r = rt.get()) r->size_delta = size * scale;
+  ControlSize::apply_all(engine());
 }
 
 }  // namespace engine

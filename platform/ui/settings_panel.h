@@ -15,9 +15,11 @@
 // (their onValueChanged), and a button to ToggleInvertAim; when the panel
 // starts, the sliders are set from the store without notifying. A stored
 // value out of range (an edited file) is brought into the range. Every
-// change is written to the store; Close saves it. The controls listed in
-// `controls` (and the widgets inside them) take their scene size times the
-// control size, at once and on every start; they keep their places.
+// change is written to the store; Close saves it. A change of the control
+// size resizes the on-screen controls at once (ControlSize).
+// Opened over another panel (`returnTo`, the pause panel), the panel stands in
+// its place: Open hides it and Close shows it again, so that backing out of
+// the settings returns to where they were opened from.
 // The master volume scales the whole mix at once (GameSettings::apply_volume
 // at start-up). The aim sensitivity and the inverted aim are read at every
 // aiming movement (TouchAim, MouseLook), so a change on the pause panel
@@ -31,7 +33,6 @@
 #include "platform/data/registry.h"
 #include "platform/math/rotation.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ class SettingsPanel : public Component {
       invert_aim_label;  // shows "开" (on) or "关" (off); its parent's image lights up when on
   static inline const Vec4 kOnColor{0.36f, 0.78f, 0.35f, 1};
   static inline const Vec4 kOffColor{0.20f, 0.27f, 0.33f, 1};
-  std::vector<Ref<GameObject>> controls;
+  Ref<GameObject> returnTo;  // optional
 
   void on_start() override;
 
@@ -93,7 +94,7 @@ class SettingsPanel : public Component {
     c.field("aimSensitivitySlider", &SettingsPanel::aim_sensitivity_slider);
     c.field("controlSizeSlider", &SettingsPanel::control_size_slider);
     c.field("invertAimLabel", &SettingsPanel::invert_aim_label);
-    c.field("controls", &SettingsPanel::controls);
+    c.field("returnTo", &SettingsPanel::returnTo);
     c.op("Open", &SettingsPanel::Open);
     c.op("Close", &SettingsPanel::Close);
     c.op("SetMasterVolume", &SettingsPanel::SetMasterVolume);
@@ -106,9 +107,6 @@ class SettingsPanel : public Component {
  private:
   void store(const char* key, float value, int low, int high);
   void apply();
-
-  // The scene sizes of the controls' widgets, taken at start.
-  std::vector<std::pair<Ref<RectTransform>, Vec2>> control_sizes_;
 };
 
 }  // namespace engine

@@ -13,13 +13,14 @@
 #include <string_view>
 
 #include "platform/math/rotation.h"
+#include "platform/ui/pointer_event.h"
 
 namespace engine {
 
 class Engine;
 
 struct WidgetDriver {
-  static constexpr int kDriverPointer = 1000;
+  static constexpr int kDriverPointer = PointerEvent::kFirstDriverPointer;
 
   // Down and up at the centre of the widget at `path`.
   static std::string click(Engine& engine, std::string_view path);

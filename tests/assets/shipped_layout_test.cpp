@@ -45,12 +45,19 @@ const std::vector<std::string> kGamePlayPanels = {
     "Canvas/BuyGunDialog",   "Canvas/MoreHealthDialog",
     "Canvas/MoreTimeDialog", "Canvas/LoadingDialog",
     "Canvas/AirControls",    "Canvas/CarControls",
-    "Canvas/RobotControls",  "Canvas/PlayerControls/WeaponWheel"};
+    "Canvas/RobotControls",  "Canvas/PlayerControls/WeaponWheel",
+    "Canvas/Settings",       "Canvas/HelpPanel"};
+
+// Phones list no keys: the key lists of the settings and the help are hidden
+// there.
+const std::vector<std::string> kKeyLists = {"Canvas/Settings/Keys", "Canvas/HelpPanel/Keys",
+                                            "Canvas/HelpPanel/MoreKeys"};
 
 std::vector<ScreenState> states() {
   std::vector<ScreenState> out = {
       {"MainMenu", "menu", {}, {}, {"Canvas"}},
-      {"MainMenu", "settings", {"Canvas/Settings"}, {}, {"Canvas/Settings"}},
+      {"MainMenu", "settings", {"Canvas/Settings"}, kKeyLists, {"Canvas/Settings"}},
+      {"MainMenu", "notice", {"Canvas/Notice"}, {}, {"Canvas/Notice"}},
       {"ClothesSelection", "outfits", {}, {}, {"Canvas"}},
       {"LevelSelection", "levels", {}, {}, {"Canvas"}},
       {"GunSelection", "guns", {}, {}, {"Canvas"}},
@@ -81,8 +88,9 @@ std::vector<ScreenState> states() {
        {"Canvas/PlayerControls/WeaponWheel", "Canvas/StoryDialog", "Canvas/MissionDialog",
         "Canvas/ZoneDialog", "Canvas/PauseDialog", "Canvas/WinDialog", "Canvas/LoseDialog",
         "Canvas/BuyGunDialog", "Canvas/MoreHealthDialog", "Canvas/MoreTimeDialog",
-        "AdManager/CustomCanvas/Panel/LoopDialog", "AdManager/CustomCanvas/Panel/RewardDialog"}) {
-    std::vector<std::string> hide;
+        "AdManager/CustomCanvas/Panel/LoopDialog", "AdManager/CustomCanvas/Panel/RewardDialog",
+        "Canvas/Settings", "Canvas/HelpPanel"}) {
+    std::vector<std::string> hide = kKeyLists;
     for (const std::string& p : kGamePlayPanels)
       if (p != dialog) hide.push_back(p);
     out.push_back({"GamePlay", dialog, {dialog}, hide, {dialog}});

@@ -4,11 +4,12 @@ SwiftShader), driven through chromedriver by tests/web/webdriver.py.
 
   tests/web/browser_test.py [BUILD_DIR]    (default build/web/app)
 
-Checks that numbers print as on the desktop, loads the page and checks the main menu is drawn (a screenshot that is not
-blank) and that the first tap asks for full screen, saves a setting by
+Checks that numbers print as on the desktop, loads the page and checks the
+main menu is drawn (a screenshot that is not blank, its buttons from the
+interface art) and that the first tap asks for full screen, saves a setting by
 touch and finds it still there after a reload, plays into level 1 with
-fingers on the touch screen (the stick held by one finger while another
-taps), and opens a second tab on the same progress, which
+fingers on the touch screen to its win (the stick held by one finger while
+another taps), and opens a second tab on the same progress, which
 says so and does not save. Skips, saying why, where Chromium cannot start.
 Writes the screenshots and the figures measured on the way (download size,
 time to the main menu, frames per second in level 1) to BUILD_DIR/../browser/.
@@ -206,6 +207,19 @@ class WebBuildTest(unittest.TestCase):
         with open(os.path.join(OUT, "main_menu_full_screen.png"), "wb") as f:
             f.write(png)
         self.assertGreater(colour_spread(png)[0], 20, "the menu is not drawn after full screen")
+        # The buttons are drawn from the interface art: a button's rounded
+        # corner lets what lies behind show, where a plain colour would fill
+        # its rectangle as it fills the button's side.
+        pixels, w, h, n = png_pixels(png)
+        rect = self.wait_widget("Canvas/SettingsButton")["rect"]
+        def pixel(offset):
+            x, y = self.page_point({"rect": rect}, offset)
+            i = (int(y) * w + int(x)) * n
+            return pixels[i:i + 3]
+        corner = pixel((-rect[2] / 2 + 2, rect[3] / 2 - 2))
+        side = pixel((-rect[2] / 2 + 14, 0))
+        self.assertGreater(sum(abs(a - b) for a, b in zip(corner, side)), 40,
+                           "the button's corner is its plain colour: no interface art")
 
         sizes = {}
         for name in ("index.html", "index.js", "index.wasm", "index.data"):
@@ -245,36 +259,65 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(after["key"], volume, "the progress did not survive the reload")
         self.assertFalse(after["read_only"])
 
-    def test_4_touch_plays_level_one(self):
+    def push_stick(self, duration=200):
+        """One finger on the stick's centre slides it forward and stays."""
+        stick = self.wait_widget("Canvas/PlayerControls/Joystick")
+        x0, y0 = self.page_point(stick)
+        x1, y1 = self.page_point(stick, (0, 200))
+        self.browser.perform([finger("stick", touch_down(x0, y0) + [touch_move(x1, y1, duration)])])
+        self.browser.wait_for("return window.gameQuery().axes.Vertical1 > 0.9;", 10,
+                              "the stick to walk the soldier forward")
+
+    def heading(self):
+        return self.query("Player")["widget"]["rotation"][1]
+
+    def test_4_touch_plays_level_one_to_its_win(self):
         b = self.browser
         self.load_page()
+        cash = self.query(key="Cash")["key"] or 0
         self.tap("Canvas/PlayButton")
         self.tap("Canvas/Select")
         self.tap("Canvas/Levels/Level1")
         self.tap("Canvas/StoryDialog/StoryOK")
         self.tap("Canvas/MissionDialog/MissionOK")
         self.wait_widget("Canvas/PlayerControls/SelectGun", timeout=40)
+        self.assertEqual(self.heading(), 0)
 
-        # One finger pushes the stick forward and stays; frames are counted
-        # while the soldier walks to the first objective.
-        stick = self.wait_widget("Canvas/PlayerControls/Joystick")
-        x0, y0 = self.page_point(stick)
-        x1, y1 = self.page_point(stick, (0, 200))
-        b.perform([finger("stick", touch_down(x0, y0) + [touch_move(x1, y1, 200)])])
+        # A finger slides the stick forward and stays: the soldier walks up
+        # the road, facing it (the finger lands a hair off the stick's
+        # centre in the page's pixels, which is no push); frames are counted
+        # on the way.
+        self.push_stick()
         frames_at = b.run("window.framesSeen = 0; (function count() { window.framesSeen++;"
                           " requestAnimationFrame(count); })(); return performance.now();")
-        b.wait_for("return window.gameQuery().axes.Vertical1 > 0.9;", 10,
-                   "the stick to walk the soldier forward")
-        # A second finger, the stick still held, pauses the level.
-        time.sleep(3)
-        self.assertGreater(self.query()["axes"]["Vertical1"], 0.9, "the stick let go")
+        time.sleep(2)
+        heading = self.heading()
+        self.assertLess(min(heading, 360 - heading), 1, "the first push turned the soldier")
         seen, now = b.run("return [window.framesSeen, performance.now()];")
         figures["level1_fps"] = round(seen * 1000 / (now - frames_at), 1)
         with open(os.path.join(OUT, "level1.png"), "wb") as f:
             f.write(b.screenshot_png())
+
+        # A second finger, the stick still held, pauses and resumes.
         self.tap("Canvas/HUD/Pause", finger_id="other")
-        self.wait_widget("Canvas/PauseDialog")
+        self.tap("Canvas/PauseDialog/Resume", finger_id="other")
+        self.wait_widget("Canvas/PauseDialog", active=False)
+        self.assertGreater(self.query()["axes"]["Vertical1"], 0.9, "the stick let go")
+
+        # On to the first objective's zone; then, the stick let go and the
+        # zone's note closed, a push at once (no slide) to the win.
+        self.wait_widget("Canvas/ZoneDialog", timeout=90)
         b.release()
+        self.tap("Canvas/ZoneDialog/Close")
+        self.wait_widget("Canvas/ZoneDialog", active=False)
+        before = self.heading()
+        self.push_stick(duration=0)
+        time.sleep(1)
+        turned = abs(self.heading() - before)
+        self.assertLess(min(turned, 360 - turned), 1, "the push at once turned the soldier")
+        self.wait_widget("Canvas/WinDialog", timeout=120)
+        b.release()
+        self.assertEqual(self.query(key="Cash")["key"], cash + 5000)
 
     def test_0_numbers_print_as_on_the_desktop(self):
         # The desktop build's text for the same values (its JSON printer, and

@@ -217,6 +217,24 @@ TEST_F(InputMappingTest, KeysClickTheFirstButtonOfTheirListThatIsShown) {
   EXPECT_EQ(mapping.keys_clicking("Exit"), (std::vector<std::string>{"E", "X"}));
 }
 
+TEST(InputMappingListingTest, ControlsAreListedAsWrittenForTextsThatNameThem) {
+  InputMapping mapping;
+  ASSERT_EQ(mapping.parse(Json::parse(R"({
+    "buttons": {"Fire": ["Space", "Mouse Left", "pad:a"]},
+    "axes": {"Walk": {"negative": ["S"], "positive": ["W", "Up"], "gamepad": "lefty"},
+             "Look": {"mouse": "x"}},
+    "clicks": {"Tab": ["Aim"], "Space": ["Ok"]}})")),
+            "");
+  EXPECT_EQ(mapping.controls_of("Fire"),
+            (std::vector<std::string>{"Space", "Mouse Left", "pad:a"}));
+  EXPECT_EQ(mapping.controls_of("Walk"), (std::vector<std::string>{"S", "W", "Up"}));
+  EXPECT_TRUE(mapping.controls_of("Look").empty());
+  EXPECT_TRUE(mapping.controls_of("Aim").empty());  // a click path, not a binding
+  // Each key once, gamepad controls left out.
+  EXPECT_EQ(mapping.all_keys(),
+            (std::vector<std::string>{"Space", "Mouse Left", "S", "W", "Up", "Tab"}));
+}
+
 TEST(InputMappingFileTest, BadFilesGiveAMessageAndAnEmptyMapping) {
   testing::TempDir dir;
   struct Case {

@@ -209,6 +209,29 @@ TEST_F(DrawListTest, ParticlesAreDrawnInTheirSystemsColour) {
   EXPECT_FLOAT_EQ(list.particles[0].position_size.w, 0.25f);
 }
 
+// A burst a few metres from the eye is drawn no taller than a fifth of the
+// view there, so it cannot cover the screen; the same burst further off keeps
+// its size.
+TEST_F(DrawListTest, ParticlesNearTheCameraAreBoundedToAShareOfTheView) {
+  write_scene("Bursts", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, 0]},
+    {"name": "Near", "position": [0, 0, 2], "components": [{"type": "ParticleSystem",
+      "main": {"startSize": 4, "startSpeed": 0, "startLifetime": 5},
+      "emission": {"rateOverTime": 20}, "renderer": {"additive": true}}]},
+    {"name": "Far", "position": [0, 0, 60], "components": [{"type": "ParticleSystem",
+      "main": {"startSize": 4, "startSpeed": 0, "startLifetime": 5},
+      "emission": {"rateOverTime": 20}}]}]})");
+  ASSERT_EQ(engine().load_scene_now("Bursts"), "");
+  frames(10);
+  const DrawList list = draw();
+  ASSERT_FALSE(list.additive_particles.empty());
+  ASSERT_FALSE(list.particles.empty());
+  const float view_at_2m = 2 * 2 * list.tan_half_fov.y;
+  for (const ParticleInstance& p : list.additive_particles)
+    EXPECT_NEAR(p.position_size.w, 0.2f * view_at_2m, 0.05f);
+  for (const ParticleInstance& p : list.particles) EXPECT_FLOAT_EQ(p.position_size.w, 4);
+}
+
 // A glow adds its light and runs from its start colour and size to its end
 // ones over each particle's life; it is drawn out along its motion.
 TEST_F(DrawListTest, ParticlesFadeTheirColourAndSizeOverTheirLives) {

@@ -37,6 +37,7 @@
 #include "platform/ui/settings_panel.h"
 #include "platform/ui/widget_driver.h"
 #include "tests/support/level_play.h"
+#include "tests/support/picture.h"
 #include "tests/support/x_display.h"
 
 namespace engine {
@@ -46,23 +47,8 @@ const std::filesystem::path kSource = GAME_SOURCE_DIR;
 const std::filesystem::path kRenderScenes = kSource / "tests/platform/render/data/scenes";
 const std::filesystem::path kShots = std::filesystem::path(GAME_BINARY_DIR) / "screenshots";
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
-  const std::uint8_t* at(int x, int y_from_top) const {
-    return rgba.data() + (static_cast<std::size_t>(y_from_top) * width + x) * 4;
-  }
-};
-
-// Blank: one colour covers almost everything.
-double share_of_commonest_colour(const Picture& p) {
-  std::map<std::uint32_t, int> counts;
-  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
-    ++counts[p.rgba[i] | (p.rgba[i + 1] << 8) | (p.rgba[i + 2] << 16)];
-  int top = 0;
-  for (const auto& [c, n] : counts) top = std::max(top, n);
-  return static_cast<double>(top) / (static_cast<double>(p.width) * p.height);
-}
+using testing::Picture;
+using testing::share_of_commonest_colour;
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -123,6 +123,24 @@ TEST_F(OnScreenControlsTest, ASecondFingerTakesTheStickWhenTheFirstLifts) {
   EXPECT_EQ(input().axis("Vertical1"), 0);
 }
 
+// A thumb landing a hair off the centre is no push: the stick reads 0 until
+// the finger is past its dead zone, and then reads as far as it is.
+TEST_F(OnScreenControlsTest, AFingerNearTheCentreIsNoPush) {
+  const Vec2 stick = centre("Canvas/Foot/Stick");
+  struct Case {
+    Vec2 offset, reading;
+  };
+  for (const Case& c : {Case{{0.3f, -2e-5f}, {0, 0}}, Case{{-2, -4}, {0, 0}},
+                        Case{{0, -6}, {0, -0.06f}}, Case{{30, 40}, {0.3f, 0.4f}}}) {
+    events().pointer_down(4, stick + c.offset);
+    frames(1);
+    EXPECT_FLOAT_EQ(input().axis("Horizontal1"), c.reading.x) << c.offset.x << "," << c.offset.y;
+    EXPECT_FLOAT_EQ(input().axis("Vertical1"), c.reading.y) << c.offset.x << "," << c.offset.y;
+    events().pointer_up(4, stick + c.offset);
+    frames(1);
+  }
+}
+
 // A finger reported down again without an up (a lost event) ends its first
 // press and starts anew where it is now.
 TEST_F(OnScreenControlsTest, AFingerDownAgainWithoutAnUpStartsAnew) {

@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/data/registry.h"
 #include "platform/data/settings_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_driver.h"
 #include "tests/support/engine_fixture.h"
 
@@ -18,13 +19,13 @@ class SettingsPanelTest : public testing::EngineTest {
  protected:
   void load() {
     write_scene("Menu", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "ControlSize", "controls": ["Canvas/Stick"]}],
       "children": [
         {"name": "Stick", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}],
          "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]}]}]},
         {"name": "Settings", "components": [{"type": "RectTransform", "sizeDelta": [600, 400]},
-          {"type": "SettingsPanel", "aimSensitivitySlider": "Canvas/Settings/Aim",
-           "controls": ["Canvas/Stick"]}],
+          {"type": "SettingsPanel", "aimSensitivitySlider": "Canvas/Settings/Aim"}],
          "children": [{"name": "Aim", "components": [{"type": "RectTransform", "sizeDelta": [300, 30]},
            {"type": "Slider", "minValue": 10, "maxValue": 300, "wholeNumbers": true,
             "onValueChanged": [{"target": "Canvas/Settings", "operation": "SetAimSensitivity"}]}]}]}]}]})");

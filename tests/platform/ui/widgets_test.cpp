@@ -165,6 +165,26 @@ TEST_F(WidgetsTest, DownOnOneButtonAndUpOnAnotherClicksNeither) {
   EXPECT_TRUE(journal().empty());
 }
 
+TEST_F(WidgetsTest, TheLastPressSaysWhetherAFingerOrTheMouseIsInUse) {
+  const Vec2 blank(1, 1);
+  const struct {
+    int pointer;
+    bool finger_after;
+  } presses[] = {{PointerEvent::kMousePointer, false},
+                 {0, true},
+                 {WidgetDriver::kDriverPointer, true},  // the driver's presses say nothing
+                 {PointerEvent::kMousePointer, false},
+                 {WidgetDriver::kDriverPointer, false},
+                 {7, true}};
+  EXPECT_FALSE(events().last_press_was_finger());
+  for (const auto& p : presses) {
+    events().pointer_down(p.pointer, blank);
+    events().pointer_up(p.pointer, blank);
+    frames(1);
+    EXPECT_EQ(events().last_press_was_finger(), p.finger_after) << "pointer " << p.pointer;
+  }
+}
+
 TEST_F(WidgetsTest, HiddenOrDisabledWidgetsAreNotHitAndTheDriverSaysSo) {
   at("Canvas/Play").set_active(false);
   EXPECT_EQ(events().hit_test(centre("Canvas/Play")), nullptr);
