@@ -4,6 +4,11 @@
 // (the scorch mark and the wreck of a car outlive the burst that made them),
 // and removed `seconds` later. The copy is scenery: it takes no part in
 // the game's rules unless its template gives it components that do.
+// With `onGround` the copy is a mark on the ground (a scorch): it lies flat
+// on the first fixed surface below the effect, within `groundReach` metres,
+// turned only about the vertical; a body on a layer of its own (the soldier
+// a missile struck) is looked through. With no such surface below it is not
+// made: a burst in the air leaves no mark hanging there.
 
 #include "platform/core/component.h"
 #include "platform/data/prefab.h"
@@ -15,12 +20,16 @@ class Remains : public Component {
  public:
   Prefab prefab;
   float seconds = 20;  // how long the copy stays; 0 for the end of its first frame
+  bool onGround = false;
+  float groundReach = 5;  // metres below the effect
 
   void on_start() override;
 
   static void describe(ClassBuilder<Remains>& c) {
     c.field("prefab", &Remains::prefab);
     c.field("seconds", &Remains::seconds);
+    c.field("onGround", &Remains::onGround);
+    c.field("groundReach", &Remains::groundReach);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/control_size.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/data/settings_store.h"
 #include "platform/ui/settings_panel.h"
@@ -11,9 +13,12 @@ ENGINE_REGISTER_COMPONENT(ControlSize);
 void ControlSize::on_start() {
   sizes_.clear();
   ranges_.clear();
+  places_.clear();
   for (const Ref<GameObject>& c : controls) {
     GameObject* o = c.get();
     if (!o) continue;
+    if (auto* rt = o->get_component<RectTransform>())
+      places_.emplace_back(Ref<RectTransform>(rt), rt->anchored_position());
     for (RectTransform* rt : o->get_components_in_children<RectTransform>(true))
       sizes_.emplace_back(Ref<RectTransform>(rt), rt->size_delta);
     for (Joystick* stick : o->get_components_in_children<Joystick>(true))
@@ -30,6 +35,8 @@ void ControlSize::Apply() {
       static_cast<float>(GameSettings::read(engine().settings()).control_size) / 100.0f;
   for (const auto& [rt, size] : sizes_)
     if (RectTransform* r = rt.get()) r->size_delta = size * scale;
+  for (const auto& [rt, place] : places_)
+    if (RectTransform* r = rt.get()) r->set_anchored_position(place * std::max(scale, 1.0f));
   for (const auto& [stick, range] : ranges_)
     if (Joystick* j = stick.get()) j->movement_range = range * scale;
 }

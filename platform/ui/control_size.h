@@ -1,12 +1,15 @@
 #pragma once
 // The on-screen controls at the size the player chose on the settings panel
-// ("Settings.ControlSize", 50..150 percent): every widget inside the listed
+// ("Settings.ControlSize", 50..130 percent): every widget inside the listed
 // controls takes its scene size times that share when the scene starts, and
 // again whenever the panel changes the setting (SettingsPanel calls
 // `apply_all`), so a change made from the pause panel shows in play at once.
-// Places stay: a control anchored to a corner grows away from it; a stick's
-// knob travels its scene range times the same share, so a larger stick is
-// pushed as far across itself as the scene's one.
+// Each listed control keeps its corner: when larger, its offset from its
+// anchor grows with it, so a group of buttons round the fire button grows
+// as one picture and its buttons stay clear of each other; when smaller it
+// shrinks where it stands, inside the place it had. A stick's knob travels its scene
+// range times the same share, so a larger stick is pushed as far across
+// itself as the scene's one.
 //
 // It sits on an object that is shown from the start (the canvas), since the
 // settings panel itself stays hidden until opened; the controls may be hidden
@@ -43,6 +46,7 @@ class ControlSize : public Component {
   // The scene sizes of the controls' widgets, taken at start.
   std::vector<std::pair<Ref<RectTransform>, Vec2>> sizes_;
   std::vector<std::pair<Ref<Joystick>, float>> ranges_;
+  std::vector<std::pair<Ref<RectTransform>, Vec2>> places_;  // the listed controls' own
   bool started_ = false;
 };
 

@@ -24,7 +24,9 @@ constexpr Range kMaster{SettingsPanel::kMasterVolume, 0, 100, 100};
 constexpr Range kEffects{SettingsPanel::kEffectsVolume, 0, 100, 100};
 constexpr Range kAim{SettingsPanel::kAimSensitivity, 10, 300, 100};
 constexpr Range kInvert{SettingsPanel::kInvertAim, 0, 1, 0};
-constexpr Range kSize{SettingsPanel::kControlSize, 50, 150, 100};
+// Larger than 130% the buttons round the plane's fire button run into its
+// exit button, and the stick into the guns on the left, on a phone's screen.
+constexpr Range kSize{SettingsPanel::kControlSize, 50, 130, 100};
 
 int read_value(const SettingsStore& store, const Range& r) {
   return std::clamp(store.get(r.key, r.fallback), r.low, r.high);

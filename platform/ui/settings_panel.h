@@ -9,7 +9,7 @@
 //   "Settings.EffectsVolume"   0..100, percent (default 100)
 //   "Settings.AimSensitivity"  10..300, percent of the normal aim speed (100)
 //   "Settings.InvertAim"       0 or 1 (0)
-//   "Settings.ControlSize"     50..150, percent of the controls' size (100)
+//   "Settings.ControlSize"     50..130, percent of the controls' size (100)
 //
 // The panel's sliders are bound in the scene to the Set... operations
 // (their onValueChanged), and a button to ToggleInvertAim; when the panel

@@ -13,6 +13,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/settings_store.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/screen.h"
 #include "tests/support/engine_fixture.h"
@@ -104,6 +105,7 @@ std::vector<ScreenState> states() {
   for (const char* dialog :
        {"Canvas/PauseDialog", "Canvas/RunOverDialog", "Canvas/PlayerControls/WeaponWheel"})
     out.push_back({"FreeKillMode", dialog, {dialog}, {}, {dialog}});
+  out.push_back({"FreeKillMode", "settings", {"Canvas/Settings"}, kKeyLists, {"Canvas/Settings"}});
   return out;
 }
 
@@ -128,6 +130,7 @@ class ShippedLayout : public ::testing::Test {
       engine_.reset();
       engine_ = std::make_unique<engine::Engine>(
           engine::Engine::Options{std::string(GAME_SOURCE_DIR) + "/assets", dir_.path()});
+      if (control_size_) engine_->settings().set("Settings.ControlSize", control_size_);
       EXPECT_EQ(engine_->load_scene_now(s.scene), "");
       engine_->step(0.02f);
       scene_ = s.scene;
@@ -156,6 +159,7 @@ class ShippedLayout : public ::testing::Test {
   engine::testing::TempDir dir_;
   std::unique_ptr<engine::Engine> engine_;
   std::string scene_;
+  int control_size_ = 0;  // the player's control size, percent; 0 leaves it unset
 };
 
 TEST_F(ShippedLayout, EveryTargetOnScreenAndClearOfTheOthersAtEveryShape) {
@@ -173,6 +177,24 @@ TEST_F(ShippedLayout, EveryTargetOnScreenAndClearOfTheOthersAtEveryShape) {
       for (const auto& [a, b] : r.overlaps) both << "\n  " << a << " / " << b;
       EXPECT_TRUE(r.overlaps.empty()) << "overlapping:" << both.str();
     }
+}
+
+// The on-screen controls at the largest size the settings offer still keep
+// clear of each other and of the HUD, and on the screen.
+TEST_F(ShippedLayout, ControlsAtTheirLargestStayClearAtEveryShape) {
+  control_size_ = 130;
+  for (const ScreenState& s : states()) {
+    if (std::string(s.scene) != "GamePlay") continue;
+    for (const ScreenShape& shape : kShapes) {
+      SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(shape.width) + "x" +
+                   std::to_string(shape.height));
+      const engine::LayoutReport r = check(s, shape, 400);
+      EXPECT_TRUE(r.cut().empty());
+      std::ostringstream both;
+      for (const auto& [a, b] : r.overlaps) both << "\n  " << a << " / " << b;
+      EXPECT_TRUE(r.overlaps.empty()) << "overlapping:" << both.str();
+    }
+  }
 }
 
 TEST_F(ShippedLayout, TargetsFitAFingerAndTextsReadOnAPhone) {

@@ -1,6 +1,8 @@
-// The rally points of the shipped levels: the player walks through the
-// middle of the ring with the camera a few metres behind him, so the pole
-// and its flag stand beside the ring, clear of the path the camera takes.
+// The objective markers of the shipped levels stand where the camera does
+// not pass through them: the player walks through the middle of a rally
+// ring with the camera a few metres behind him, so the pole and its flag
+// stand beside the ring; a parking bay lies on the ground, also one whose
+// trigger reaches up for the plane to fly into.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ namespace {
 
 using engine::GameObject;
 
-TEST(ShippedMarkers, RallyPolesStandBesideTheRingNotInThePath) {
+TEST(ShippedMarkers, MarkersStandOutOfTheFollowCamerasPath) {
   engine::Log::set_echo(false);
   engine::testing::TempDir dir;
   auto engine = std::make_unique<engine::Engine>(
@@ -45,6 +47,17 @@ TEST(ShippedMarkers, RallyPolesStandBesideTheRingNotInThePath) {
         }
       }
   EXPECT_GE(zones, 7);
+
+  int bays = 0;
+  for (GameObject* level : levels->children())
+    for (GameObject* objective : level->children()) {
+      if (!objective->compare_tag("ParkingSpot")) continue;
+      GameObject* bay = objective->child(0);
+      ASSERT_NE(bay, nullptr) << objective->path();
+      ++bays;
+      EXPECT_NEAR(bay->transform().position().y, 0, 0.1f) << bay->path();
+    }
+  EXPECT_GE(bays, 3);
   engine.reset();
   engine::Log::set_echo(true);
 }

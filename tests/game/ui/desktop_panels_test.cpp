@@ -57,6 +57,9 @@ class ShippedPanels : public ::testing::Test {
   engine::Vec2 size(const std::string& path) {
     return at(path).get_component<engine::RectTransform>()->size_delta;
   }
+  engine::Vec2 place(const std::string& path) {
+    return at(path).get_component<engine::RectTransform>()->anchored_position();
+  }
   // Every key and mouse button the shipped desktop map binds.
   static std::vector<std::string> desktop_keys() {
     engine::InputMapping mapping;
@@ -131,16 +134,29 @@ TEST_F(ShippedPanels, PauseOpensTheSettingsAndTheyReturnToPause) {
   EXPECT_FALSE(shown("Canvas/Settings"));
   EXPECT_TRUE(shown("Canvas/PauseDialog"));
   EXPECT_FLOAT_EQ(engine_->clock().time_scale(), 0);
+
+  // The arena's pause panel the same.
+  start("FreeKillMode");
+  engine_->run_seconds(1, 0.02f);
+  click("Canvas/HUD/Pause");
+  click("Canvas/PauseDialog/Settings");
+  EXPECT_TRUE(shown("Canvas/Settings"));
+  EXPECT_FALSE(shown("Canvas/PauseDialog"));
+  click("Canvas/Settings/Close");
+  EXPECT_TRUE(shown("Canvas/PauseDialog"));
 }
 
 TEST_F(ShippedPanels, ControlSizeShowsInPlayAndChangesFromThePausePanel) {
   start("GamePlay", {{"CurrentLevel", 3}, {"UnlockLevels", 3}});
   const engine::Vec2 fire = size("Canvas/PlayerControls/Fire");
+  const engine::Vec2 fire_at = place("Canvas/PlayerControls/Fire");
   const engine::Vec2 car_stick = size("Canvas/CarControls/CarJoystick");
-  start("GamePlay", {{"CurrentLevel", 3}, {"UnlockLevels", 3}, {"Settings.ControlSize", 150}});
-  EXPECT_EQ(size("Canvas/PlayerControls/Fire"), fire * 1.5f);
+  start("GamePlay", {{"CurrentLevel", 3}, {"UnlockLevels", 3}, {"Settings.ControlSize", 130}});
+  EXPECT_EQ(size("Canvas/PlayerControls/Fire"), fire * 1.3f);
+  // Further from its corner as it grows, so the buttons round it stay clear.
+  EXPECT_EQ(place("Canvas/PlayerControls/Fire"), fire_at * 1.3f);
   EXPECT_EQ(size("Canvas/CarControls/CarJoystick"),
-            car_stick * 1.5f);  // hidden, sized all the same
+            car_stick * 1.3f);  // hidden, sized all the same
 
   click("Canvas/MissionDialog/MissionOK");
   engine_->run_seconds(10.5, 0.02f);
@@ -150,6 +166,7 @@ TEST_F(ShippedPanels, ControlSizeShowsInPlayAndChangesFromThePausePanel) {
   engine_->run_frames(1, 0.02f);
   EXPECT_EQ(engine_->settings().get(engine::SettingsPanel::kControlSize), 50);
   EXPECT_EQ(size("Canvas/PlayerControls/Fire"), fire * 0.5f);
+  EXPECT_EQ(place("Canvas/PlayerControls/Fire"), fire_at);  // smaller where it stood
 }
 
 }  // namespace

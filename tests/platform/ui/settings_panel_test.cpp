@@ -49,6 +49,7 @@ TEST_F(SettingsPanelTest, ValuesAreKeptUnderTheirOwnKeysAndBroughtIntoRange) {
       {"SetEffectsVolume", -5, SettingsPanel::kEffectsVolume, 0},
       {"SetAimSensitivity", 1, SettingsPanel::kAimSensitivity, 10},
       {"SetControlSize", 120, SettingsPanel::kControlSize, 120},
+      {"SetControlSize", 150, SettingsPanel::kControlSize, 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.value));
@@ -77,9 +78,9 @@ TEST_F(SettingsPanelTest, StoredValuesShowOnTheSlidersAndResizeTheControls) {
   ASSERT_EQ(WidgetDriver::move_slider(engine(), "Canvas/Settings/Aim", 155), "");
   frames(1);
   EXPECT_NEAR(engine().settings().get(SettingsPanel::kAimSensitivity), 155, 2);
-  panel->SetControlSize(150);
+  panel->SetControlSize(130);
   EXPECT_EQ(engine().find_by_path("Canvas/Stick")->get_component<RectTransform>()->size_delta,
-            Vec2(300, 300));
+            Vec2(260, 260));
   panel->Close();
   EXPECT_FALSE(engine().find_by_path("Canvas/Settings")->active_self());
   panel->Open();
