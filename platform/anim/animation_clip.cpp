@@ -21,28 +21,35 @@ std::string number_text(float v) {
   return s;
 }
 
-// Reads [[t, x, y, z], ...] into times and vectors.
+// Reads [[t, x, y, z], ...] into times and vectors. The name of a faulty key
+// is put together only when there is one: a figure's clips hold thousands.
 void read_keys(JsonView list, float length, const std::string& where, std::vector<float>& times,
                std::vector<Vec3>& values) {
   if (!list.is_array()) fail(where, "expected a list of [time, x, y, z] keys");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string kw = where + "[" + std::to_string(i) + "]";
-    const JsonView key = list[i];
-    if (!key.is_array() || key.size() != 4) fail(kw, "expected [time, x, y, z]");
+  const std::size_t n = list.size();
+  times.reserve(times.size() + n);
+  values.reserve(values.size() + n);
+  std::size_t i = 0;
+  auto key_where = [&] { return where + "[" + std::to_string(i) + "]"; };
+  for (const JsonView key : list) {
+    if (!key.is_array() || key.size() != 4) fail(key_where(), "expected [time, x, y, z]");
     float v[4];
-    for (std::size_t k = 0; k < 4; ++k) {
+    std::size_t k = 0;
+    for (const JsonView number : key) {
       try {
-        v[k] = detail::read_float(key[k]);
+        v[k++] = detail::read_float(number);
       } catch (const LoadError& e) {
-        fail(kw, e.what());
+        fail(key_where(), e.what());
       }
     }
     if (v[0] < 0 || v[0] > length)
-      fail(kw, "time " + number_text(v[0]) + " is outside the clip's 0.." + number_text(length));
+      fail(key_where(),
+           "time " + number_text(v[0]) + " is outside the clip's 0.." + number_text(length));
     if (!times.empty() && !(v[0] > times.back()))
-      fail(kw, "time " + number_text(v[0]) + " is not after " + number_text(times.back()));
+      fail(key_where(), "time " + number_text(v[0]) + " is not after " + number_text(times.back()));
     times.push_back(v[0]);
     values.emplace_back(v[1], v[2], v[3]);
+    ++i;
   }
 }
 
@@ -171,12 +178,19 @@ std::shared_ptr<const AnimationClip> AnimationClipLibrary::get(const std::string
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))
     throw LoadError("no clip \"" + name + "\" (" + file.string() + ")");
-  if (!real_path_inside(file, folder_))
+  // A file straight in the folder that is no link lies inside it; only
+  // the rest need their real paths worked out, which costs a look at every
+  // folder on the way.
+  const bool plainly_inside =
+      name.find('/') == std::string::npos && !std::filesystem::is_symlink(file, ec) && !ec;
+  if (!plainly_inside && !real_path_inside(file, folder_))
     throw LoadError("clip \"" + name + "\" (" + file.string() + ") leads outside the clips folder");
-  const Json j = read_json_file(file, kClipFileLimits);
+  // Read where it lies in the parsed file: the clip keeps its own copy of
+  // every number it needs.
+  const JsonDocument doc = read_json_document(file, kClipFileLimits);
   std::shared_ptr<const AnimationClip> clip;
   try {
-    clip = std::make_shared<const AnimationClip>(read_animation_clip(j));
+    clip = std::make_shared<const AnimationClip>(read_animation_clip(doc.root()));
   } catch (const LoadError& e) {
     throw LoadError(file.string() + ": " + e.what());
   }

@@ -199,7 +199,9 @@ float Animator::normalized_time() const {
 
 float Animator::motion_length(const AnimatorMotion& m) const {
   if (m.clip >= 0) return controller_.clips[m.clip].clip->length;
-  const float v = get_float(params_[m.parameter].name);
+  // The blend's parameter sits at its own index (the controller's order).
+  const Param& param = params_[m.parameter];
+  const float v = param.type == AnimatorParameterType::Int ? static_cast<float>(param.i) : param.f;
   const std::size_t n = m.points.size();
   if (n == 1 || v <= m.points.front()) return motion_length(m.motions.front());
   if (v >= m.points.back()) return motion_length(m.motions.back());
@@ -404,7 +406,9 @@ void Animator::add_motion(const AnimatorMotion& m, float point, bool loop, float
     }
     return;
   }
-  const float v = get_float(params_[m.parameter].name);
+  // The blend's parameter sits at its own index (the controller's order).
+  const Param& param = params_[m.parameter];
+  const float v = param.type == AnimatorParameterType::Int ? static_cast<float>(param.i) : param.f;
   const std::size_t n = m.points.size();
   if (n == 1 || v <= m.points.front()) return add_motion(m.motions.front(), point, loop, weight);
   if (v >= m.points.back()) return add_motion(m.motions.back(), point, loop, weight);

@@ -1,5 +1,8 @@
 #include "platform/data/scene_loader.h"
 
+#include <optional>
+#include <string_view>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/data/asset_name.h"
@@ -29,10 +32,17 @@ class StagingContext : public LoadContext {
   bool accepts_handles() const override { return from_copy_; }
 
   void resolve_object(const std::string& path, std::function<void(GameObject&)> assign) override {
-    pending_.push_back({path, std::move(assign), here_});
+    std::string here;
+    if (here_.file) here = where(*here_.file, *here_.path, *here_.type, *here_.field);
+    pending_.push_back({path, std::move(assign), std::move(here)});
   }
 
-  void set_here(std::string here) { here_ = std::move(here); }
+  // The field being read, named in full only when it asks for a reference
+  // (most fields never do). The strings outlive the field's reading.
+  void set_here(const std::string& file, const std::string& path, const std::string& type,
+                const std::string& field) {
+    here_ = {&file, &path, &type, &field};
+  }
 
   void resolve_all() {
     for (Pending& p : pending_) {
@@ -58,15 +68,34 @@ class StagingContext : public LoadContext {
   StagedObjects& staged_;
   std::string file_;
   bool from_copy_ = false;
-  std::string here_;
+  struct Here {
+    const std::string *file = nullptr, *path = nullptr, *type = nullptr, *field = nullptr;
+  } here_;
   std::vector<Pending> pending_;
 };
 
-const std::set<std::string, std::less<>>& object_keys() {
-  static const std::set<std::string, std::less<>> keys = {
-      "name",     "tag",   "layer",      "active",     "position",
-      "rotation", "scale", "persistent", "components", "children"};
-  return keys;
+// The keys an object may have, each read from one walk of its members.
+enum ObjectKey {
+  kName,
+  kTag,
+  kLayer,
+  kActive,
+  kPosition,
+  kRotation,
+  kScale,
+  kPersistent,
+  kComponents,
+  kChildren,
+  kObjectKeys
+};
+constexpr std::string_view kObjectKeyNames[kObjectKeys] = {
+    "name",     "tag",   "layer",      "active",     "position",
+    "rotation", "scale", "persistent", "components", "children"};
+
+int object_key(std::string_view key) {
+  for (int i = 0; i < kObjectKeys; ++i)
+    if (kObjectKeyNames[i] == key) return i;
+  return -1;
 }
 
 void require(bool ok, const std::string& here, const std::string& what, JsonView got) {
@@ -79,20 +108,28 @@ GameObject* stage_object(Engine& engine, JsonView def, GameObject* parent,
   if (!def.is_object())
     throw LoadError(where(file, parent_path, "", "") + ": an object must be a JSON object, got " +
                     detail::json_type_name(def));
-  const auto name_it = def.find("name");
-  if (name_it == def.end() || !name_it->is_string() || name_it->get<std::string>().empty())
+  // One walk over the members; the last member of a name counts, as in a
+  // lookup. Messages are put together only when something is wrong.
+  std::optional<JsonView> at[kObjectKeys];
+  std::optional<std::string_view> unknown;
+  for (auto it = def.begin(), end = def.end(); it != end; ++it) {
+    const std::string_view key = it.key();
+    const int k = object_key(key);
+    if (k >= 0)
+      at[k] = it.value();
+    else if (!unknown)
+      unknown = key;
+  }
+  if (!at[kName] || !at[kName]->is_string() || at[kName]->string_view().empty())
     throw LoadError(where(file, parent_path.empty() ? "" : parent_path + "/?", "", "") +
                     ": every object needs a non-empty \"name\"");
-  const std::string name = name_it->get<std::string>();
+  const std::string name(at[kName]->string_view());
   if (name.find('/') != std::string::npos)
     throw LoadError(where(file, parent_path, "", "") + ": object name \"" + name +
                     "\" may not contain '/'");
   const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-  const std::string here = where(file, path, "", "");
-
-  for (auto it = def.begin(); it != def.end(); ++it)
-    if (!object_keys().count(it.key()))
-      throw LoadError(here + ": unknown key \"" + std::string(it.key()) + "\"");
+  auto here = [&] { return where(file, path, "", ""); };
+  if (unknown) throw LoadError(here() + ": unknown key \"" + std::string(*unknown) + "\"");
 
   auto owned = std::make_unique<GameObject>(engine, name);
   GameObject& o = *owned;
@@ -103,76 +140,75 @@ GameObject* stage_object(Engine& engine, JsonView def, GameObject* parent,
     staged.roots.push_back(&o);
   }
 
-  if (auto it = def.find("tag"); it != def.end()) {
-    require(it->is_string(), where(file, path, "", "tag"), "a string", *it);
-    o.set_tag(it->get<std::string>());
+  if (const auto& v = at[kTag]) {
+    if (!v->is_string()) require(false, where(file, path, "", "tag"), "a string", *v);
+    o.set_tag(v->get<std::string>());
   }
-  if (auto it = def.find("layer"); it != def.end()) {
-    require(
-        it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 31,
-        where(file, path, "", "layer"), "a whole number from 0 to 31", *it);
-    o.set_layer(it->get<int>());
+  if (const auto& v = at[kLayer]) {
+    if (!(v->is_number_integer() && v->get<std::int64_t>() >= 0 && v->get<std::int64_t>() <= 31))
+      require(false, where(file, path, "", "layer"), "a whole number from 0 to 31", *v);
+    o.set_layer(v->get<int>());
   }
-  if (auto it = def.find("active"); it != def.end()) {
-    require(it->is_boolean(), where(file, path, "", "active"), "true or false", *it);
-    o.set_active(it->get<bool>());
+  if (const auto& v = at[kActive]) {
+    if (!v->is_boolean()) require(false, where(file, path, "", "active"), "true or false", *v);
+    o.set_active(v->get<bool>());
   }
-  if (auto it = def.find("persistent"); it != def.end()) {
-    require(it->is_boolean(), where(file, path, "", "persistent"), "true or false", *it);
-    if (it->get<bool>() && parent)
+  if (const auto& v = at[kPersistent]) {
+    if (!v->is_boolean()) require(false, where(file, path, "", "persistent"), "true or false", *v);
+    if (v->get<bool>() && parent)
       throw LoadError(where(file, path, "", "persistent") + ": only root objects can be kept");
-    if (it->get<bool>()) engine.keep_across_loads(o);
+    if (v->get<bool>()) engine.keep_across_loads(o);
   }
   try {
-    if (auto it = def.find("position"); it != def.end())
-      o.transform().set_local_position(detail::read_vec<3>(*it));
-    if (auto it = def.find("rotation"); it != def.end())
-      o.transform().set_local_rotation(quat_from_euler(detail::read_vec<3>(*it)));
-    if (auto it = def.find("scale"); it != def.end())
-      o.transform().set_local_scale(detail::read_vec<3>(*it));
+    if (const auto& v = at[kPosition]) o.transform().set_local_position(detail::read_vec<3>(*v));
+    if (const auto& v = at[kRotation])
+      o.transform().set_local_rotation(quat_from_euler(detail::read_vec<3>(*v)));
+    if (const auto& v = at[kScale]) o.transform().set_local_scale(detail::read_vec<3>(*v));
   } catch (const LoadError& e) {
-    throw LoadError(here + ", transform: " + e.what());
+    throw LoadError(here() + ", transform: " + e.what());
   }
 
-  if (auto it = def.find("components"); it != def.end()) {
-    require(it->is_array(), where(file, path, "", "components"), "a list", *it);
-    for (const JsonView cdef : *it) {
-      require(cdef.is_object(), here + ", components", "a JSON object", cdef);
+  if (const auto& list = at[kComponents]) {
+    if (!list->is_array()) require(false, where(file, path, "", "components"), "a list", *list);
+    for (const JsonView cdef : *list) {
+      if (!cdef.is_object()) require(false, here() + ", components", "a JSON object", cdef);
       const auto type_it = cdef.find("type");
       if (type_it == cdef.end() || !type_it->is_string())
-        throw LoadError(here + ": a component needs a \"type\" string");
+        throw LoadError(here() + ": a component needs a \"type\" string");
       const std::string type = type_it->get<std::string>();
       const ComponentClass* cls = Registry::instance().find(type);
       if (!cls) throw LoadError(where(file, path, type, "") + ": unknown component type");
       Component* c = o.attach_component(cls->make(), cls, cls->callbacks);
+      std::string key;
       for (auto f = cdef.begin(), fend = cdef.end(); f != fend; ++f) {
-        const std::string_view key = f.key();
+        key = f.key();
         if (key == "type") continue;
         if (key == "enabled") {
-          require(f->is_boolean(), where(file, path, type, "enabled"), "true or false", *f);
+          if (!f->is_boolean())
+            require(false, where(file, path, type, "enabled"), "true or false", *f);
           c->set_enabled(f->get<bool>());
           continue;
         }
         const Field* field = cls->find_field(key);
-        const std::string field_here = where(file, path, type, std::string(key));
-        if (!field) throw LoadError(field_here + ": unknown field");
+        auto field_here = [&] { return where(file, path, type, key); };
+        if (!field) throw LoadError(field_here() + ": unknown field");
         if (!field->settable)
-          throw LoadError(field_here + ": run-time state, not settable from a scene file");
-        ctx.set_here(field_here);
+          throw LoadError(field_here() + ": run-time state, not settable from a scene file");
+        ctx.set_here(file, path, type, key);
         try {
           field->read(*c, *f, ctx);
         } catch (const LoadError& e) {
-          throw LoadError(field_here + ": " + e.what());
+          throw LoadError(field_here() + ": " + e.what());
         } catch (const JsonError& e) {
-          throw LoadError(field_here + ": " + e.what());
+          throw LoadError(field_here() + ": " + e.what());
         }
       }
     }
   }
 
-  if (auto it = def.find("children"); it != def.end()) {
-    require(it->is_array(), where(file, path, "", "children"), "a list", *it);
-    for (const JsonView child : *it) stage_object(engine, child, &o, path, file, staged, ctx);
+  if (const auto& list = at[kChildren]) {
+    if (!list->is_array()) require(false, where(file, path, "", "children"), "a list", *list);
+    for (const JsonView child : *list) stage_object(engine, child, &o, path, file, staged, ctx);
   }
   return &o;
 }

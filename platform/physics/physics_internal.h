@@ -80,6 +80,11 @@ struct PhysicsProxy {
   btVector3 prev_velocity{0, 0, 0};
   float sweep_radius = 0;
   float sweep_threshold = 0;
+  // The pose at the dispatcher's last pass over the pairs that looked at
+  // this object, and the last pass at which it had moved (see Dispatcher).
+  btTransform seen_pose;
+  std::uint64_t seen_pass = 0;
+  std::uint64_t moved_pass = 0;
 
   btRigidBody* rigid() const {
     return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -71,9 +73,63 @@ struct PhysicsWorld::Impl {
     void debugDraw(btIDebugDraw*) override {}
   };
 
+  // Bullet's dispatcher, but a pair is not worked out again while neither
+  // of its objects has moved: the same poses give the same contacts, which
+  // its manifold holds already (the solver's impulses kept in it stay, as
+  // they would when its points were found again). A parked car's or plane's
+  // trigger on the wide ground box, or a soldier standing still, are such
+  // pairs, and box against box is costly there.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // Counts the passes over the pairs; a proxy's `moved_pass` and a pair's
+    // last worked-out pass are read against it.
+    std::uint64_t pass = 0;
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+      ++pass;
+      btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+    }
+
+    // The last pass in which the object's pose differed from the pass
+    // before. Every pair is visited in every pass, so an object in a pair is
+    // looked at in each pass that pair lives through.
+    static std::uint64_t moved_pass(PhysicsProxy& p, const btCollisionObject& o,
+                                    std::uint64_t pass) {
+      if (p.seen_pass != pass) {
+        if (p.seen_pass == 0 ||
+            std::memcmp(&p.seen_pose, &o.getWorldTransform(), sizeof(btTransform)) != 0) {
+          p.seen_pose = o.getWorldTransform();
+          p.moved_pass = pass;
+        }
+        p.seen_pass = pass;
+      }
+      return p.moved_pass;
+    }
+
+    static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& base,
+                              const btDispatcherInfo& info) {
+      auto& d = static_cast<Dispatcher&>(base);
+      const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      PhysicsProxy* pa = proxy_of(a);
+      PhysicsProxy* pb = proxy_of(b);
+      if (pa && pb) {
+        // A new pair starts at 0 (Bullet clears this word when it makes one).
+        static_assert(sizeof(pair.m_internalInfo1) >= sizeof(std::uintptr_t));
+        const auto worked_out = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+        const std::uint64_t moved =
+            std::max(moved_pass(*pa, *a, d.pass), moved_pass(*pb, *b, d.pass));
+        if (worked_out != 0 && pair.m_algorithm && moved <= worked_out) return;
+        pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.pass));
+      }
+      btCollisionDispatcher::defaultNearCallback(pair, base, info);
+    }
+  };
+
   Engine& engine;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -106,6 +162,7 @@ struct PhysicsWorld::Impl {
 
   explicit Impl(Engine& e) : engine(e) {
     filter.impl = this;
+    dispatcher.setNearCallback(&Dispatcher::near_callback);
     std::fill(std::begin(collide), std::end(collide), ~0u);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, btScalar(-9.81), 0));
@@ -1025,6 +1082,44 @@ bool segment_meets(const PhysicsWorld::Segment& s, const btScalar* lo, const btS
   }
   return true;
 }
+// Whether the segment comes within `slack` of the object's box or ball (any
+// other shape: true). Misses by more than that are certain: Bullet's cast
+// meets nothing farther out than its own tolerance from the shape.
+bool segment_may_touch(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+                       btScalar slack) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  const btTransform& pose = o.getWorldTransform();
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
+                             btVector3(slack, slack, slack);
+      const btVector3 a = pose.invXform(from), b = pose.invXform(to);
+      btScalar t0 = 0, t1 = 1;
+      for (int axis = 0; axis < 3; ++axis) {
+        const btScalar d = b[axis] - a[axis];
+        if (d == 0) {
+          if (a[axis] < -half[axis] || a[axis] > half[axis]) return false;
+          continue;
+        }
+        btScalar t_in = (-half[axis] - a[axis]) / d, t_out = (half[axis] - a[axis]) / d;
+        if (t_in > t_out) std::swap(t_in, t_out);
+        t0 = std::max(t0, t_in);
+        t1 = std::min(t1, t_out);
+        if (t0 > t1) return false;
+      }
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + slack;
+      const btVector3 c = pose.getOrigin() - from, d = to - from;
+      const btScalar len2 = d.length2();
+      const btScalar t = len2 > 0 ? std::clamp(c.dot(d) / len2, btScalar(0), btScalar(1)) : 0;
+      return (c - d * t).length2() <= r * r;
+    }
+    default:
+      return true;
+  }
+}
 }  // namespace
 
 void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<RaycastHit> hits,
@@ -1212,6 +1307,9 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     Impl::RayHit cb(from, to);
     cb.mask = layer_mask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    // Far above the cast's own tolerance and the rounding of taking the
+    // segment into a box's frame, even far from the origin.
+    const btScalar reach_slack = btScalar(5e-3) + btScalar(8e-6) * corner[corner.maxAxis()];
     btTransform from_t, to_t;
     from_t.setIdentity();
     from_t.setOrigin(from);
@@ -1220,6 +1318,9 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     for (const btBroadphaseProxy* p : k.near) {
       if (cb.m_closestHitFraction == btScalar(0)) break;
       auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      // Bullet's exact cast is costly; a segment that plainly passes by the
+      // box or ball itself (its bounds are a little larger) is not cast.
+      if (!segment_may_touch(*o, from, to, reach_slack)) continue;
       btCollisionWorld::rayTestSingle(from_t, to_t, o, o->getCollisionShape(),
                                       o->getWorldTransform(), cb);
     }

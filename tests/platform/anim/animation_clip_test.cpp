@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefab.h"
@@ -221,6 +224,36 @@ TEST_F(ClipPlaybackTest, ClipFilesServeScenesAndCopiesAndABadOneIsNamed) {
   write_scene("Lost", R"({"objects": [{"name": "Walker", "components": [{"type": "Animator",
     "controller": {"states": [{"name": "Walk", "motion": "Nowhere"}]}}]}]})");
   EXPECT_NE(engine().load_scene_now("Lost").find("no clip \"Nowhere\""), std::string::npos);
+}
+
+// Clip files are real files inside the clips folder: a link out of it, or
+// a file in a linked folder outside, is refused; a link within it is fine.
+TEST_F(ClipPlaybackTest, ClipFilesAreRealFilesInsideTheirFolder) {
+  namespace fs = std::filesystem;
+  const fs::path outside = dir_.write("secret/Out.json", kSwing);
+  dir_.write("secret/more/Deep.json", kSwing);
+  const fs::path anim = dir_.path() / "anim";
+  dir_.write("anim/Swing.json", kSwing);
+  fs::create_symlink(outside, anim / "Linked.json");
+  fs::create_symlink(anim / "Swing.json", anim / "Alias.json");
+  fs::create_symlink(dir_.path() / "secret" / "more", anim / "more");
+  struct Case {
+    const char* clip;
+    bool loads;
+  };
+  for (const Case c : {Case{"Swing", true}, Case{"Alias", true}, Case{"Linked", false},
+                       Case{"more/Deep", false}}) {
+    SCOPED_TRACE(c.clip);
+    write_scene("Uses", std::string(R"({"objects": [{"name": "Walker", "components": [
+      {"type": "Animator", "controller": {"states": [{"name": "Walk", "motion": ")") +
+                            c.clip + R"("}]}}]}]})");
+    const std::string error = engine().load_scene_now("Uses");
+    if (c.loads) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find("leads outside the clips folder"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST_F(ClipPlaybackTest, APathWithoutAnObjectIsReportedOnceAndSkipped) {

@@ -378,6 +378,25 @@ TEST_F(PhysicsTest, DisabledOrRemovedColliderGivesNoFurtherEvents) {
   EXPECT_EQ(count("Zone>trigger:C"), 1);
 }
 
+// Contacts between objects that keep still are not worked out again; the
+// moment one of them moves, they are.
+TEST_F(PhysicsTest, APairAtRestIsWorkedOutAgainOnceItMoves) {
+  floor();
+  GameObject& b = ball("Ball", Vec3(0, 2, 0));
+  frames(150);
+  const float resting = b.transform().position().y;
+  EXPECT_NEAR(resting, 0.5f, 0.05f);
+  frames(50);
+  EXPECT_EQ(b.transform().position().y, resting);  // still, so left as it was
+  // Thrown up, it leaves the floor and lands again: a second contact.
+  body(b).set_velocity(Vec3(0, 4, 0));
+  frames(10);
+  EXPECT_GT(b.transform().position().y, 1);
+  frames(150);
+  EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(count("Ball>collision:Floor"), 2);
+}
+
 // Removes its own object on its first contact, as a bullet does.
 class RemoveOnContact : public Component {
  public:
