@@ -72,6 +72,23 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(game_->load_scene_now(scene), "");
   }
 
+  // The test level as a player starts it: past its story and mission
+  // dialogs and its intro, which plays without being drawn.
+  void start_test_level() {
+    open(kSource / "tests/game/data", "GamePlay");
+    frames(3);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
+    frames(3);
+    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
+    SceneRenderer& renderer = game_->service<SceneRenderer>();
+    renderer.attach(nullptr);
+    for (int i = 0; i < 60 * 11; ++i) {
+      window_->pump_events();
+      game_->step(1.0f / 60);
+    }
+    renderer.attach(window_.get());
+  }
+
   // Runs `n` frames of 1/60 s in the window, events first as the game loop
   // does; returns what the last one drew.
   Picture frames(int n) {
@@ -348,12 +365,7 @@ TEST_F(WindowTest, PlayedThroughSdlEvents) {
 // Losing the focus pauses a level being played through its own pause
 // operation, and it stays paused when the focus comes back.
 TEST_F(WindowTest, FocusLossPausesTheLevel) {
-  open(kSource / "tests/game/data", "GamePlay");
-  frames(3);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
-  frames(3);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
-  frames(60 * 11);  // the intro
+  ASSERT_NO_FATAL_FAILURE(start_test_level());
   ASSERT_EQ(game_->clock().time_scale(), 1.0f);
   GameObject* pause = game_->find_by_path("Canvas/PauseDialog");
   ASSERT_FALSE(pause->active_self());
@@ -651,12 +663,7 @@ TEST_F(WindowTest, ShippedLevelsInPlay) {
 // fires; the keys of the desktop map open the weapon wheel, take a gun and
 // leave aiming, which frees it again.
 TEST_F(WindowTest, PointerIsCapturedOnlyWhileAiming) {
-  open(kSource / "tests/game/data", "GamePlay");
-  frames(3);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
-  frames(3);
-  ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
-  frames(60 * 11);  // the intro
+  ASSERT_NO_FATAL_FAILURE(start_test_level());
   VirtualInput& input = game_->service<VirtualInput>();
   GameObject* camera = game_->find("Main Camera");
   GameObject* player = game_->find("Player");
