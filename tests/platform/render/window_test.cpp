@@ -76,17 +76,7 @@ class WindowTest : public ::testing::Test {
   // dialogs and its intro, which plays without being drawn.
   void start_test_level() {
     open(kSource / "tests/game/data", "GamePlay");
-    frames(3);
-    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/StoryDialog/StoryOK"), "");
-    frames(3);
-    ASSERT_EQ(WidgetDriver::click(*game_, "Canvas/MissionDialog/MissionOK"), "");
-    SceneRenderer& renderer = game_->service<SceneRenderer>();
-    renderer.attach(nullptr);
-    for (int i = 0; i < 60 * 11; ++i) {
-      window_->pump_events();
-      game_->step(1.0f / 60);
-    }
-    renderer.attach(window_.get());
+    ASSERT_EQ(testing::start_level(*game_, *window_, 0), "");
   }
 
   // Runs `n` frames of 1/60 s in the window, events first as the game loop
