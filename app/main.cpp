@@ -257,7 +257,8 @@ int play_monkey(int argc, char** argv) {
             << r.left << " left), " << r.frames << " frames, " << r.game_seconds
             << " s of game time; live objects " << r.objects_first << " after the first restart, "
             << r.objects_last << " after the last; resident memory " << r.rss_start_kb / 1024
-            << " MB at the start, " << r.rss_end_kb / 1024 << " MB at the end\n";
+            << " MB at the start, " << r.rss_end_kb / 1024 << " MB at the end ("
+            << r.recording_end_kb / 1024 << " MB of it the recording)\n";
   if (r.breach.empty()) {
     std::cout << "monkey: every invariant held\n";
     return 0;

@@ -112,6 +112,7 @@ class MonkeyRun {
     }
     report_.game_seconds = game_.clock().time();
     report_.rss_end_kb = resident_kb();
+    report_.recording_end_kb = static_cast<long>(recorder_.bytes() / 1024);
     if (!report_.breach.empty()) {
       report_.breach_frame = game_.clock().frame_count();
       std::error_code ec;
@@ -164,9 +165,14 @@ class MonkeyRun {
     ui_ = find_component("UIManager1");
     const std::size_t objects = game_.object_count();
     if (report_.episodes == 2) report_.objects_first = objects;
-    if (report_.episodes == 3) rss_after_restarts_ = resident_kb();
+    // The recording kept for a replay grows with every frame played; the
+    // game's own memory is what is left of the resident size without it.
+    const auto game_kb = [&] {
+      return resident_kb() - static_cast<long>(recorder_.bytes() / 1024);
+    };
+    if (report_.episodes == 3) rss_after_restarts_ = game_kb();
     if (kMeasuresMemory && report_.episodes > 3 && rss_after_restarts_ > 0) {
-      const long rss = resident_kb();
+      const long rss = game_kb();
       if (rss > rss_after_restarts_ + rss_after_restarts_ / 2 + 64 * 1024)
         breach(
             "resident memory grew across restarts: " + std::to_string(rss_after_restarts_ / 1024) +

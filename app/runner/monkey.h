@@ -50,7 +50,8 @@ struct MonkeyReport {
   int wins = 0, losses = 0, left = 0;  // how the episodes ended
   std::size_t objects_first = 0, objects_last = 0;  // live objects after the first and last restart
   long rss_start_kb = 0, rss_end_kb = 0;
-  std::string breach;  // empty when every invariant held
+  long recording_end_kb = 0;  // of rss_end_kb, the recording kept for a replay
+  std::string breach;         // empty when every invariant held
   std::uint64_t breach_frame = 0;
   std::filesystem::path recording;  // the breach's replay
 };

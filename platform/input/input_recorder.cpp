@@ -12,7 +12,9 @@ namespace engine {
 void InputRecorder::start(Json setup, std::string scene, double digest_every) {
   recording_ = true;
   scene_ = std::move(scene);
-  steps_ = setup.is_array() ? std::move(setup) : Json::array();
+  steps_.clear();
+  if (setup.is_array())
+    for (const Json& step : setup) add_step(step);
   pending_.clear();
   run_frames_ = 0;
   frames_ = 0;
@@ -24,21 +26,29 @@ void InputRecorder::note(const InputEvent& event) {
   if (recording_) pending_.push_back(event);
 }
 
+void InputRecorder::add_step(const Json& step) {
+  steps_ += step.dump();
+  steps_ += '\n';
+}
+
+void InputRecorder::add_pending() {
+  if (pending_.empty()) return;
+  Json events = Json::array();
+  for (const InputEvent& e : pending_) events.push_back(input_event_json(e));
+  add_step(Json{{"events", std::move(events)}});
+  pending_.clear();
+}
+
 void InputRecorder::note_step(Json step) {
   if (!recording_) return;
   flush_run();
-  if (!pending_.empty()) {
-    Json events = Json::array();
-    for (const InputEvent& e : pending_) events.push_back(input_event_json(e));
-    steps_.push_back(Json{{"events", std::move(events)}});
-    pending_.clear();
-  }
-  steps_.push_back(std::move(step));
+  add_pending();
+  add_step(step);
 }
 
 void InputRecorder::flush_run() {
   if (run_frames_ == 0) return;
-  steps_.push_back(Json{{"frames", run_frames_}, {"dt", run_dt_}});
+  add_step(Json{{"frames", run_frames_}, {"dt", run_dt_}});
   run_frames_ = 0;
 }
 
@@ -47,10 +57,7 @@ void InputRecorder::input(Engine& engine) {
   const float dt = engine.clock().unscaled_delta_time();
   if (!pending_.empty()) {
     flush_run();
-    Json events = Json::array();
-    for (const InputEvent& e : pending_) events.push_back(input_event_json(e));
-    steps_.push_back(Json{{"events", std::move(events)}});
-    pending_.clear();
+    add_pending();
   } else if (run_frames_ > 0 && dt != run_dt_) {
     flush_run();
   }
@@ -63,28 +70,40 @@ void InputRecorder::render(Engine& engine) {
   if (!recording_ || engine.clock().real_time() + 1e-9 < next_digest_) return;
   flush_run();
   const double at = std::floor(engine.clock().real_time() / digest_every_) * digest_every_;
-  steps_.push_back(Json{{"digest", state_digest(engine)}, {"at", at}});
+  add_step(Json{{"digest", state_digest(engine)}, {"at", at}});
   next_digest_ = at + digest_every_;
 }
 
-Json InputRecorder::script(Engine& engine) {
+std::string InputRecorder::text(Engine& engine) {
   flush_run();
-  Json steps = steps_;
-  // Events that came after the last frame never reached the game.
-  steps.push_back(
-      Json{{"digest", state_digest(engine)}, {"at", engine.clock().real_time()}, {"final", true}});
-  return Json{{"scene", scene_}, {"steps", std::move(steps)}};
+  // One step a line: a recording stays readable and a diff of two shows
+  // where they part. Events that came after the last frame never reached
+  // the game, so the final digest closes it.
+  const std::string last = Json{
+      {"digest", state_digest(engine)},
+      {"at", engine.clock().real_time()},
+      {"final", true}}.dump();
+  std::string text;
+  text.reserve(steps_.size() + steps_.size() / 8 + last.size() + 64);
+  text += "{\"scene\": " + Json(scene_).dump() + ", \"steps\": [\n";
+  std::size_t at = 0;
+  while (at < steps_.size()) {
+    const std::size_t end = steps_.find('\n', at);
+    text += "  ";
+    text.append(steps_, at, end - at);
+    text += ",\n";
+    at = end + 1;
+  }
+  text += "  " + last + "\n]}\n";
+  return text;
+}
+
+Json InputRecorder::script(Engine& engine) {
+  return Json::parse(text(engine));
 }
 
 std::string InputRecorder::write(Engine& engine, const std::filesystem::path& file) {
-  // One step a line: a recording stays readable and a diff of two shows
-  // where they part.
-  const Json whole = script(engine);
-  std::string text = "{\"scene\": " + whole["scene"].dump() + ", \"steps\": [\n";
-  const Json& steps = whole["steps"];
-  for (std::size_t i = 0; i < steps.size(); ++i)
-    text += "  " + steps[i].dump() + (i + 1 < steps.size() ? ",\n" : "\n");
-  text += "]}\n";
+  const std::string text = this->text(engine);
   std::filesystem::path temp = file;
   temp += ".tmp";
   {

@@ -16,7 +16,10 @@
 //       {"digest": "4f0c9a3e51b27d60", "at": 1}, ...,
 //       {"digest": "...", "at": 12.3, "final": true} ] }
 //
-// The recorder only listens: it never changes what the game does.
+// The recorder only listens: it never changes what the game does. It keeps
+// the steps as the text they are written as, a line each: an hour of play
+// holds hundreds of thousands of steps, which as parsed documents would cost
+// many times their text.
 
 #include <cstdint>
 #include <filesystem>
@@ -52,18 +55,24 @@ class InputRecorder : public Subsystem {
   // The recording so far as a script, ending with the state now as its final
   // digest.
   Json script(Engine& engine);
+  // The same as the text written to a file.
+  std::string text(Engine& engine);
   // Writes script() to `file` (through a temporary file and a rename, so a
   // crash never leaves half a recording). Returns an error, or empty.
   std::string write(Engine& engine, const std::filesystem::path& file);
 
   std::uint64_t frames() const { return frames_; }
+  // The memory the steps so far take, in bytes.
+  std::size_t bytes() const { return steps_.capacity(); }
 
  private:
   void flush_run();
+  void add_step(const Json& step);
+  void add_pending();
 
   bool recording_ = false;
   std::string scene_;
-  Json steps_ = Json::array();
+  std::string steps_;                // one step a line, each line ending in a newline
   std::vector<InputEvent> pending_;  // entered since the last frame began
   float run_dt_ = 0;                 // the run of equal frames being counted
   std::int64_t run_frames_ = 0;

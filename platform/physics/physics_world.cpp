@@ -18,6 +18,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigid_body.h"
 
@@ -973,6 +974,66 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // One object's part in a ray cast: boxes and balls exactly, any other
+  // shape by Bullet's own cast (the GJK form: the default one misses a
+  // segment that starts within the collision margin of a face).
+  static void cast_one(btCollisionObject& o, RayHit& cb) {
+    btScalar fraction;
+    btVector3 normal;
+    switch (exact_ray(o, cb.m_rayFromWorld, cb.m_rayToWorld, &fraction, &normal)) {
+      case ExactRay::Miss:
+        return;
+      case ExactRay::Hit:
+        // As Bullet keeps the nearest: a later shape at the same distance
+        // does not take the hit from an earlier one. A segment that ends on
+        // a face touches it (the search starts at the end, fraction 1).
+        if (fraction < cb.m_closestHitFraction || (fraction == 1 && !cb.hasHit())) {
+          cb.m_closestHitFraction = fraction;
+          cb.m_collisionObject = &o;
+          cb.m_hitNormalWorld = normal;
+          cb.m_hitPointWorld.setInterpolate3(cb.m_rayFromWorld, cb.m_rayToWorld, fraction);
+          cb.child = -1;
+        }
+        return;
+      case ExactRay::NotExact:
+        break;
+    }
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform from_t, to_t;
+    from_t.setIdentity();
+    from_t.setOrigin(cb.m_rayFromWorld);
+    to_t.setIdentity();
+    to_t.setOrigin(cb.m_rayToWorld);
+    btCollisionWorld::rayTestSingle(from_t, to_t, &o, o.getCollisionShape(), o.getWorldTransform(),
+                                    cb);
+  }
+
+  // A ray through the whole world: the broadphase finds what its box meets.
+  void cast_ray(const btVector3& from, const btVector3& to, RayHit& cb) {
+    struct Visit : btBroadphaseRayCallback {
+      RayHit* cb;
+      bool process(const btBroadphaseProxy* proxy) override {
+        if (cb->m_closestHitFraction == btScalar(0)) return false;
+        if (!cast_may_hit(proxy, cb->mask)) return true;
+        cast_one(*static_cast<btCollisionObject*>(proxy->m_clientObject), *cb);
+        return true;
+      }
+    } visit;
+    visit.cb = &cb;
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int a = 0; a < 3; ++a) {
+      visit.m_rayDirectionInverse[a] = dir[a] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[a];
+      visit.m_signs[a] = visit.m_rayDirectionInverse[a] < 0;
+    }
+    // A little past the end: the broadphase's test is open at the far end,
+    // and a still box's bounds are exactly its faces, so a segment that ends
+    // on a face would not reach it.
+    const btScalar length = dir.dot(to - from);
+    visit.m_lambda_max = length + btScalar(1e-4) + length * btScalar(1e-6);
+    broadphase.rayTest(from, to, visit);
+  }
+
   struct SphereHit : btCollisionWorld::ClosestConvexResultCallback {
     using ClosestConvexResultCallback::ClosestConvexResultCallback;
     int child = -1;
@@ -1044,11 +1105,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
   const btVector3 to = to_bt(origin + direction / len * reach);
   Impl::RayHit cb(from, to);
   cb.mask = layer_mask;
-  // Bullet's default ray-versus-convex test misses a segment that starts
-  // within the shape's collision margin of a face (a particle one short step
-  // in front of a wall); the GJK cast is exact there.
-  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  impl_->world.rayTest(from, to, cb);
+  impl_->cast_ray(from, to, cb);
   if (!cb.hasHit()) return false;
   Impl::fill_hit(hit, *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,
                  cb.m_hitNormalWorld, float(cb.m_closestHitFraction) * reach);
@@ -1081,44 +1138,6 @@ bool segment_meets(const PhysicsWorld::Segment& s, const btScalar* lo, const btS
     if (t0 > t1) return false;
   }
   return true;
-}
-// Whether the segment comes within `slack` of the object's box or ball (any
-// other shape: true). Misses by more than that are certain: Bullet's cast
-// meets nothing farther out than its own tolerance from the shape.
-bool segment_may_touch(const btCollisionObject& o, const btVector3& from, const btVector3& to,
-                       btScalar slack) {
-  const btCollisionShape* shape = o.getCollisionShape();
-  const btTransform& pose = o.getWorldTransform();
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
-                             btVector3(slack, slack, slack);
-      const btVector3 a = pose.invXform(from), b = pose.invXform(to);
-      btScalar t0 = 0, t1 = 1;
-      for (int axis = 0; axis < 3; ++axis) {
-        const btScalar d = b[axis] - a[axis];
-        if (d == 0) {
-          if (a[axis] < -half[axis] || a[axis] > half[axis]) return false;
-          continue;
-        }
-        btScalar t_in = (-half[axis] - a[axis]) / d, t_out = (half[axis] - a[axis]) / d;
-        if (t_in > t_out) std::swap(t_in, t_out);
-        t0 = std::max(t0, t_in);
-        t1 = std::min(t1, t_out);
-        if (t0 > t1) return false;
-      }
-      return true;
-    }
-    case SPHERE_SHAPE_PROXYTYPE: {
-      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + slack;
-      const btVector3 c = pose.getOrigin() - from, d = to - from;
-      const btScalar len2 = d.length2();
-      const btScalar t = len2 > 0 ? std::clamp(c.dot(d) / len2, btScalar(0), btScalar(1)) : 0;
-      return (c - d * t).length2() <= r * r;
-    }
-    default:
-      return true;
-  }
 }
 }  // namespace
 
@@ -1306,23 +1325,9 @@ void PhysicsWorld::linecasts(std::span<const Segment> segments, std::span<Raycas
     const btVector3 to = to_bt(segments[i].from + d / len * reach);
     Impl::RayHit cb(from, to);
     cb.mask = layer_mask;
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    // Far above the cast's own tolerance and the rounding of taking the
-    // segment into a box's frame, even far from the origin.
-    const btScalar reach_slack = btScalar(5e-3) + btScalar(8e-6) * corner[corner.maxAxis()];
-    btTransform from_t, to_t;
-    from_t.setIdentity();
-    from_t.setOrigin(from);
-    to_t.setIdentity();
-    to_t.setOrigin(to);
     for (const btBroadphaseProxy* p : k.near) {
       if (cb.m_closestHitFraction == btScalar(0)) break;
-      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-      // Bullet's exact cast is costly; a segment that plainly passes by the
-      // box or ball itself (its bounds are a little larger) is not cast.
-      if (!segment_may_touch(*o, from, to, reach_slack)) continue;
-      btCollisionWorld::rayTestSingle(from_t, to_t, o, o->getCollisionShape(),
-                                      o->getWorldTransform(), cb);
+      Impl::cast_one(*static_cast<btCollisionObject*>(p->m_clientObject), cb);
     }
     if (!cb.hasHit()) continue;
     Impl::fill_hit(&hits[i], *proxy_of(cb.m_collisionObject), cb.child, cb.m_hitPointWorld,

@@ -85,6 +85,8 @@ class PhysicsWorld : public Subsystem {
   // the casts after sync_transforms() or the next fixed step.
   // Each returns true and fills `hit` (which may be null) with the nearest
   // hit. `direction` need not be unit length; a zero direction hits nothing.
+  // Rays and line casts meet boxes and balls exactly on their faces, sharp
+  // edges included; a cast that starts inside a shape does not hit it.
   bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit* hit,
                std::uint32_t layer_mask = ~0u);
   bool linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, std::uint32_t layer_mask = ~0u);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +275,70 @@ TEST_F(PhysicsTest, BatchLineCastsMatchOneCastEach) {
       EXPECT_EQ(hits[i].distance, one.distance) << i;
     }
     EXPECT_GT(hit_count, 100);
+  }
+}
+
+// Casts meet boxes and balls where they are: on the face (not a millimetre
+// short), at a box's sharp edge, and never from inside. One cast and a batch
+// agree on each.
+TEST_F(PhysicsTest, CastsMeetBoxesAndBallsExactly) {
+  box("Box", Vec3(0), Vec3(2));  // x, y, z in [-1, 1]
+  GameObject& turned = box("Turned", Vec3(10, 0, 0), Vec3(2));
+  turned.transform().set_euler_angles(Vec3(0, 30, 0));
+  GameObject& ball = engine().create_object("Ball");
+  ball.transform().set_position(Vec3(0, 0, 6));
+  ball.add_component<SphereCollider>()->set_radius(1);
+  world().sync_transforms();
+  const Quat turn = quat_from_euler(Vec3(0, 30, 0));
+  const Vec3 turned_in = turn * Vec3(1, 0, 0);  // the turned box's local +x
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    const char* hit;  // nullptr: no hit
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"a face, head on", Vec3(-5, 0, 0), Vec3(5, 0, 0), "Box", 4, Vec3(-1, 0, 0)},
+      {"ending on the face", Vec3(-3, 0.5f, 0), Vec3(-1, 0.5f, 0), "Box", 2, Vec3(-1, 0, 0)},
+      {"slanting onto the top", Vec3(0, 3, -2), Vec3(0, -1, 2), "Box", 2 * std::sqrt(2.0f),
+       Vec3(0, 1, 0)},
+      // Within a collision margin of two faces: a rounded box lets it by.
+      {"beside the sharp edge", Vec3(-5, 0.99f, 0.99f), Vec3(5, 0.99f, 0.99f), "Box", 4,
+       Vec3(-1, 0, 0)},
+      {"just past the edge", Vec3(-5, 1.001f, 0), Vec3(5, 1.001f, 0), nullptr, 0, Vec3(0)},
+      {"starting inside", Vec3(0.5f, 0, 0), Vec3(5, 0, 0), nullptr, 0, Vec3(0)},
+      {"starting on the face, heading in", Vec3(-1, 0, 0), Vec3(1, 0, 0), "Box", 0, Vec3(-1, 0, 0)},
+      {"starting on the face, heading out", Vec3(-1, 0, 0), Vec3(-3, 0, 0), nullptr, 0, Vec3(0)},
+      {"sliding along a face", Vec3(-3, 1, 0), Vec3(3, 1, 0), nullptr, 0, Vec3(0)},
+      {"short of the face", Vec3(-5, 0, 0), Vec3(-1.001f, 0, 0), nullptr, 0, Vec3(0)},
+      {"a ball", Vec3(0, 0, 3), Vec3(0, 0, 9), "Ball", 2, Vec3(0, 0, -1)},
+      {"a ball, slanting", Vec3(0.6f, 0, 2), Vec3(0.6f, 0, 9), "Ball", 3.2f, Vec3(0.6f, 0, -0.8f)},
+      {"beside a ball", Vec3(1.01f, 0, 3), Vec3(1.01f, 0, 9), nullptr, 0, Vec3(0)},
+      {"from inside a ball", Vec3(0, 0, 6), Vec3(0, 0, 9), nullptr, 0, Vec3(0)},
+      {"a turned box", Vec3(10, 0, 0) - turned_in * 5.0f, Vec3(10, 0, 0) + turned_in * 5.0f,
+       "Turned", 4, -turned_in},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit one;
+    const bool single = world().linecast(c.from, c.to, &one);
+    const PhysicsWorld::Segment segment{c.from, c.to};
+    RaycastHit batch;
+    std::uint8_t found = 0;
+    world().linecasts(std::span(&segment, 1), std::span(&batch, 1), std::span(&found, 1));
+    ASSERT_EQ(single, c.hit != nullptr);
+    ASSERT_EQ(found != 0, single);
+    if (!single) continue;
+    EXPECT_EQ(one.game_object->name(), c.hit);
+    EXPECT_NEAR(one.distance, c.distance, 1e-5f);
+    EXPECT_NEAR(glm::length(one.point - (c.from + glm::normalize(c.to - c.from) * c.distance)), 0,
+                1e-5f);
+    EXPECT_NEAR(glm::length(one.normal - c.normal), 0, 1e-5f);
+    EXPECT_EQ(batch.game_object, one.game_object);
+    EXPECT_EQ(batch.distance, one.distance);
+    EXPECT_EQ(std::memcmp(&batch.point, &one.point, sizeof(Vec3)), 0);
+    EXPECT_EQ(std::memcmp(&batch.normal, &one.normal, sizeof(Vec3)), 0);
   }
 }
 
