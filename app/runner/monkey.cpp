@@ -211,6 +211,14 @@ class MonkeyRun {
       log_line("went on to level " + std::to_string(level + 1));
       return true;
     }
+    if (!ui_) {
+      // The level was started again from its own panel (a restart loads it
+      // anew): that play was left, and the button is one that ends plays.
+      if (game_.clock().real_time() - last_button_at_ < 3) leaving_.insert(last_button_);
+      ++report_.left;
+      log_line("restarted");
+      return true;
+    }
     const bool won = panel_up("gameWinDailog"), lost = panel_up("gameLoseDailog");
     if (!won && !lost) {
       ended_at_ = -1;
@@ -303,13 +311,13 @@ class MonkeyRun {
   }
 
   // The level's own controls (sticks, aim, fire) weigh most; a panel's
-  // button that once ended a play (main menu, the arena) is pressed a tenth
-  // as often as the others, so that plays go on long enough to reach the
-  // level's fights.
+  // button that once ended a play (main menu, the arena, a restart) is
+  // pressed a fiftieth as often as the others, so that plays go on long
+  // enough to reach the level's fights and its countdown.
   int weight(const Control& c) const {
     if (c.kind != Control::Kind::Button || c.object->get_component<engine::VirtualButton>())
-      return 80;
-    return leaving_.contains(c.object->path()) ? 1 : 10;
+      return 400;
+    return leaving_.contains(c.object->path()) ? 1 : 50;
   }
 
   void send(engine::InputEvent::Kind kind, int pointer, Vec2 at) {
