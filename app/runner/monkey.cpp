@@ -163,6 +163,7 @@ class MonkeyRun {
     lowest_ground_ = lowest_ground();
     timer_ = find_component("Timer");
     ui_ = find_component("UIManager1");
+    hud_ = find_component("HudObjective");
     const std::size_t objects = game_.object_count();
     if (report_.episodes == 2) report_.objects_first = objects;
     // The recording kept for a replay grows with every frame played; the
@@ -392,6 +393,18 @@ class MonkeyRun {
         g.moving = std::min(g.frames_left, rng_.range(2, 12));
         g.step = rng_.inside_unit_circle() *
                  (reach * rng_.range(0.2f, 1.2f) / static_cast<float>(g.moving));
+        // Half the time a stick is pushed the way the objective's marker
+        // points and held a while, as a player heads for it: random walks
+        // alone seldom leave the start, and the level's fights lie ahead.
+        Vec2 towards;
+        if (c.kind == Control::Kind::Stick && rng_.range(0, 2) == 0 &&
+            objective_on_screen(&towards)) {
+          const Vec2 d = towards;
+          if (glm::length(d) > 1) {
+            g.frames_left = rng_.range(50, 250);
+            g.step = glm::normalize(d) * (reach * 0.45f / static_cast<float>(g.moving));
+          }
+        }
       }
       gestures_.push_back(g);
     } else if (choice < 18) {
@@ -416,6 +429,29 @@ class MonkeyRun {
       e.kind = engine::InputEvent::Kind::FocusLost;
       engine::apply_input_event(game_, mapping_, e);
     }
+  }
+
+  // Where on screen the interface points the player at the objective: its
+  // marker over it, or the arrow at the screen's edge. Seen from the stick,
+  // up is ahead.
+  bool objective_on_screen(Vec2* at) {
+    if (!hud_) hud_ = find_component("HudObjective");
+    engine::Component* hud = hud_.get();
+    if (!hud) return false;
+    const auto& screen = game_.service<engine::Screen>();
+    for (const char* field : {"marker", "edgeArrow"}) {
+      const Json path = field_of(*hud, field);
+      if (!path.is_string()) continue;
+      engine::GameObject* o = game_.find_by_path(path.get<std::string>());
+      if (!o || !o->active_in_hierarchy()) continue;
+      const auto* rt = o->get_component<engine::RectTransform>();
+      if (!rt) continue;
+      // From the screen's middle, where the soldier stands, to the marker,
+      // laid onto the stick.
+      *at = rt->screen_rect().center() - screen.size() * 0.5f;
+      return true;
+    }
+    return false;
   }
 
   // ---- invariants ----------------------------------------------------------
@@ -523,7 +559,7 @@ class MonkeyRun {
   double stuck_since_ = 0;
   double last_time_left_ = 0;
   float lowest_ground_ = 0;
-  engine::Ref<engine::Component> timer_, ui_;
+  engine::Ref<engine::Component> timer_, ui_, hud_;
   std::string last_button_;  // the last button pressed, and when
   double last_button_at_ = -100;
   std::set<std::string> leaving_;  // buttons that ended a play
