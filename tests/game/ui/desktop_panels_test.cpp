@@ -169,4 +169,59 @@ TEST_F(ShippedPanels, ControlSizeShowsInPlayAndChangesFromThePausePanel) {
   EXPECT_EQ(place("Canvas/PlayerControls/Fire"), fire_at);  // smaller where it stood
 }
 
+// A dialog over play dims the whole screen and takes every touch outside its
+// own panel: with the loss panel up, the HUD's pause and upgrade buttons used
+// to stay in reach (a pause panel opened under it, cash spent on a level that
+// was over). Its own buttons stay in reach.
+TEST_F(ShippedPanels, DialogsOverPlayKeepTheHudOutOfReach) {
+  struct Case {
+    const char* scene;
+    const char* dialog;
+    const char* own_button;
+  };
+  const Case cases[] = {
+      {"GamePlay", "Canvas/MissionDialog", "Canvas/MissionDialog/MissionOK"},
+      {"GamePlay", "Canvas/ZoneDialog", "Canvas/ZoneDialog/Close"},
+      {"GamePlay", "Canvas/PauseDialog", "Canvas/PauseDialog/Resume"},
+      {"GamePlay", "Canvas/WinDialog", "Canvas/WinDialog/Next"},
+      {"GamePlay", "Canvas/LoseDialog", "Canvas/LoseDialog/Retry"},
+      {"GamePlay", "Canvas/BuyGunDialog", "Canvas/BuyGunDialog/Close"},
+      {"GamePlay", "Canvas/MoreHealthDialog", "Canvas/MoreHealthDialog/No"},
+      {"GamePlay", "Canvas/MoreTimeDialog", "Canvas/MoreTimeDialog/No"},
+      {"FreeKillMode", "Canvas/PauseDialog", "Canvas/PauseDialog/Resume"},
+      {"FreeKillMode", "Canvas/RunOverDialog", nullptr},
+  };
+  const char* const behind[] = {"Canvas/HUD/Pause", "Canvas/HUD/UpgradeGun",
+                                "Canvas/PlayerControls/Joystick"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    start(c.scene, {{"CurrentLevel", 3}});
+    for (const char* path : behind) {
+      if (engine_->find_by_path(path)) at(path).set_active(true);
+    }
+    // Nothing else over the play: only the dialog under test.
+    for (const char* other : {"Canvas/MissionDialog", "Canvas/StoryDialog"})
+      if (engine_->find_by_path(other)) at(other).set_active(false);
+    engine_->step(0.02f);
+    for (const char* path : behind) {
+      if (engine_->find_by_path(path)) {
+        EXPECT_EQ(engine::WidgetDriver::why_not_pressable(*engine_, path), "") << path;
+      }
+    }
+    at(c.dialog).set_active(true);
+    engine_->step(0.02f);
+    for (const char* path : behind) {
+      if (engine_->find_by_path(path)) {
+        EXPECT_NE(engine::WidgetDriver::why_not_pressable(*engine_, path), "") << path;
+      }
+    }
+    if (c.own_button) {
+      EXPECT_EQ(engine::WidgetDriver::why_not_pressable(*engine_, c.own_button), "");
+    }
+    const auto* dim = at(c.dialog).get_component<engine::Graphic>();
+    ASSERT_NE(dim, nullptr);
+    EXPECT_GE(dim->color.w, 0.5f);
+  }
+}
+
 }  // namespace
