@@ -288,6 +288,13 @@ class WebBuildTest(unittest.TestCase):
         # centre in the page's pixels, which is no push); frames are counted
         # on the way.
         self.push_stick()
+        # A second finger, the stick still held, pauses and resumes (before
+        # the rally point's note comes up and, like every dialog, covers the
+        # HUD).
+        self.tap("Canvas/HUD/Pause", finger_id="other")
+        self.tap("Canvas/PauseDialog/Resume", finger_id="other")
+        self.wait_widget("Canvas/PauseDialog", active=False)
+        self.assertGreater(self.query()["axes"]["Vertical1"], 0.9, "the stick let go")
         frames_at = b.run("window.framesSeen = 0; (function count() { window.framesSeen++;"
                           " requestAnimationFrame(count); })(); return performance.now();")
         time.sleep(2)
@@ -297,12 +304,6 @@ class WebBuildTest(unittest.TestCase):
         figures["level1_fps"] = round(seen * 1000 / (now - frames_at), 1)
         with open(os.path.join(OUT, "level1.png"), "wb") as f:
             f.write(b.screenshot_png())
-
-        # A second finger, the stick still held, pauses and resumes.
-        self.tap("Canvas/HUD/Pause", finger_id="other")
-        self.tap("Canvas/PauseDialog/Resume", finger_id="other")
-        self.wait_widget("Canvas/PauseDialog", active=False)
-        self.assertGreater(self.query()["axes"]["Vertical1"], 0.9, "the stick let go")
 
         # On to the first objective's zone; then, the stick let go and the
         # zone's note closed, a push at once (no slide) to the win.
