@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -81,6 +82,7 @@ struct Gesture {
   int moving = 0;
   int frames_left = 0;
   std::string key;
+  std::string button;  // a button's path: a tap clicks it as it lifts
 };
 
 class MonkeyRun {
@@ -105,7 +107,9 @@ class MonkeyRun {
     while (game_.clock().time() < end && game_.clock().real_time() < 4 * end &&
            report_.breach.empty()) {
       act();
+      const bool running = game_.clock().time_scale() > 0;
       game_.step(options_.dt);
+      if (running && game_.clock().time_scale() == 0) blame_recent_clicks(pauses_, 0.5);
       ++report_.frames;
       check();
       if (report_.breach.empty() && level_over()) start_level(false);
@@ -158,6 +162,7 @@ class MonkeyRun {
       throw std::runtime_error("cannot load GamePlay: " + error);
     ++report_.episodes;
     ended_at_ = -1;
+    end_seen_ = 0;
     last_time_left_ = std::numeric_limits<double>::quiet_NaN();
     stuck_since_ = game_.clock().real_time();
     lowest_ground_ = lowest_ground();
@@ -200,27 +205,31 @@ class MonkeyRun {
   }
 
   // The level ended (an end panel up for a while), or the player left it.
+  // A play whose end panel came up counts as won or lost even when one of
+  // the panel's buttons (next level, retry, menu) ended it.
   bool level_over() {
-    if (game_.active_scene_name() != "GamePlay") {
-      if (game_.clock().real_time() - last_button_at_ < 3) leaving_.insert(last_button_);
-      ++report_.left;
-      log_line("left for \"" + game_.active_scene_name() + "\"");
+    const bool in_level = game_.active_scene_name() == "GamePlay" && ui_;
+    const bool won = in_level && panel_up("gameWinDailog");
+    const bool lost = in_level && panel_up("gameLoseDailog");
+    if (won || lost) end_seen_ = won ? 1 : -1;
+    std::string left;
+    if (game_.active_scene_name() != "GamePlay")
+      left = "left for \"" + game_.active_scene_name() + "\"";
+    else if (const int level = game_.settings().get("CurrentLevel"); level != options_.level - 1)
+      left = "went on to level " + std::to_string(level + 1);
+    else if (!ui_)
+      left = "restarted";  // from its own panel: a restart loads the level anew
+    if (!left.empty()) {
+      blame_recent_clicks(plays_ended_);
+      if (end_seen_ != 0) {
+        ++(end_seen_ > 0 ? report_.wins : report_.losses);
+        log_line((end_seen_ > 0 ? "won, then " : "lost, then ") + left);
+      } else {
+        ++report_.left;
+        log_line(left);
+      }
       return true;
     }
-    if (const int level = game_.settings().get("CurrentLevel"); level != options_.level - 1) {
-      ++report_.left;
-      log_line("went on to level " + std::to_string(level + 1));
-      return true;
-    }
-    if (!ui_) {
-      // The level was started again from its own panel (a restart loads it
-      // anew): that play was left, and the button is one that ends plays.
-      if (game_.clock().real_time() - last_button_at_ < 3) leaving_.insert(last_button_);
-      ++report_.left;
-      log_line("restarted");
-      return true;
-    }
-    const bool won = panel_up("gameWinDailog"), lost = panel_up("gameLoseDailog");
     if (!won && !lost) {
       ended_at_ = -1;
       return false;
@@ -231,6 +240,26 @@ class MonkeyRun {
     ++(won ? report_.wins : report_.losses);
     log_line(won ? "won" : "lost");
     return true;
+  }
+
+  // A play was left, or the game stopped: any button clicked in the moments
+  // before may have done it (several fingers may be tapping at once).
+  void blame_recent_clicks(std::map<std::string, int>& counts, double within = 3) {
+    const double now = game_.clock().real_time();
+    std::set<std::string> blamed;
+    for (const auto& [path, at] : recent_clicks_)
+      if (now - at < within && blamed.insert(path).second) ++counts[path];
+  }
+  // Whether most of a button's clicks were followed by `counts`' event:
+  // the end of a play (the main menu, the arena, a restart) or the game
+  // stopping (the pause button). Counting keeps a button clicked by chance
+  // just before (a weapon, while the level was already loading) from being
+  // taken for one.
+  bool mostly(const std::map<std::string, int>& counts, const std::string& path) const {
+    const auto n = counts.find(path);
+    if (n == counts.end()) return false;
+    const auto clicked = clicks_.find(path);
+    return clicked == clicks_.end() || 2 * n->second >= clicked->second;
   }
 
   void log_line(const std::string& how) {
@@ -311,14 +340,16 @@ class MonkeyRun {
     return out;
   }
 
-  // The level's own controls (sticks, aim, fire) weigh most; a panel's
-  // button that once ended a play (main menu, the arena, a restart) is
-  // pressed a fiftieth as often as the others, so that plays go on long
-  // enough to reach the level's fights and its countdown.
+  // The level's own controls (sticks, aim, fire) weigh most; a button that
+  // has mostly ended a play (main menu, the arena, a restart) is pressed a
+  // fiftieth as often as the others, and one that mostly stopped the game
+  // (pause) a tenth, so that plays go on long enough to reach the level's
+  // fights and its countdown.
   int weight(const Control& c) const {
     if (c.kind != Control::Kind::Button || c.object->get_component<engine::VirtualButton>())
       return 400;
-    return leaving_.contains(c.object->path()) ? 1 : 50;
+    if (mostly(plays_ended_, c.object->path())) return 1;
+    return mostly(pauses_, c.object->path()) ? 5 : 50;
   }
 
   void send(engine::InputEvent::Kind kind, int pointer, Vec2 at) {
@@ -358,7 +389,15 @@ class MonkeyRun {
         g.at += g.step;
         send(engine::InputEvent::Kind::PointerMove, g.pointer, g.at);
       }
-      if (--g.frames_left <= 0) release(g);
+      if (--g.frames_left <= 0) {
+        release(g);
+        if (!g.button.empty()) {
+          ++clicks_[g.button];
+          const double now = game_.clock().real_time();
+          std::erase_if(recent_clicks_, [now](const auto& c) { return now - c.second >= 3; });
+          recent_clicks_.emplace_back(g.button, now);
+        }
+      }
     }
     std::erase_if(gestures_, [](const Gesture& g) { return g.frames_left <= 0; });
     if (rng_.value() > 0.12f) return;  // a new gesture every eighth of a second or so
@@ -382,8 +421,7 @@ class MonkeyRun {
       g.at = c.rect.center();
       send(engine::InputEvent::Kind::PointerDown, pointer, g.at);
       if (c.kind == Control::Kind::Button) {
-        last_button_ = c.object->path();
-        last_button_at_ = game_.clock().real_time();
+        g.button = c.object->path();
         // Mostly a tap; now and then a button held (fire, a pedal).
         g.frames_left = rng_.range(1, rng_.range(0, 4) == 0 ? 120 : 12);
       } else {
@@ -560,10 +598,12 @@ class MonkeyRun {
   double last_time_left_ = 0;
   float lowest_ground_ = 0;
   engine::Ref<engine::Component> timer_, ui_, hud_;
-  std::string last_button_;  // the last button pressed, and when
-  double last_button_at_ = -100;
-  std::set<std::string> leaving_;  // buttons that ended a play
-  long rss_after_restarts_ = 0;    // the level's countdown and interface
+  std::vector<std::pair<std::string, double>> recent_clicks_;  // the last 3 s: button, when
+  std::map<std::string, int> clicks_;                          // by button
+  std::map<std::string, int> plays_ended_;  // by button: plays that ended just after its click
+  std::map<std::string, int> pauses_;       // by button: the game stopped just after its click
+  int end_seen_ = 0;                        // this play's end panel: 1 won, -1 lost, 0 none
+  long rss_after_restarts_ = 0;             // the level's countdown and interface
 };
 
 }  // namespace
