@@ -98,10 +98,6 @@ std::string InputRecorder::text(Engine& engine) {
   return text;
 }
 
-Json InputRecorder::script(Engine& engine) {
-  return Json::parse(text(engine));
-}
-
 std::string InputRecorder::write(Engine& engine, const std::filesystem::path& file) {
   const std::string text = this->text(engine);
   std::filesystem::path temp = file;

@@ -52,12 +52,10 @@ class InputRecorder : public Subsystem {
   void input(Engine& engine) override;
   void render(Engine& engine) override;
 
-  // The recording so far as a script, ending with the state now as its final
-  // digest.
-  Json script(Engine& engine);
-  // The same as the text written to a file.
+  // The recording so far as a script's text, ending with the state now as
+  // its final digest.
   std::string text(Engine& engine);
-  // Writes script() to `file` (through a temporary file and a rename, so a
+  // Writes text() to `file` (through a temporary file and a rename, so a
   // crash never leaves half a recording). Returns an error, or empty.
   std::string write(Engine& engine, const std::filesystem::path& file);
 
