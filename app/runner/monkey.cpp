@@ -437,10 +437,9 @@ class MonkeyRun {
         Vec2 towards;
         if (c.kind == Control::Kind::Stick && rng_.range(0, 2) == 0 &&
             objective_on_screen(&towards)) {
-          const Vec2 d = towards;
-          if (glm::length(d) > 1) {
+          if (glm::length(towards) > 1) {
             g.frames_left = rng_.range(50, 250);
-            g.step = glm::normalize(d) * (reach * 0.45f / static_cast<float>(g.moving));
+            g.step = glm::normalize(towards) * (reach * 0.45f / static_cast<float>(g.moving));
           }
         }
       }

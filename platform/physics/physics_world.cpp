@@ -960,7 +960,12 @@ struct PhysicsWorld::Impl {
   SweepScratch sweeps;
 
   struct RayHit : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+    // Bullet's cast of the shapes not worked out exactly takes the GJK form:
+    // the default one misses a segment that starts within the collision
+    // margin of a face.
+    RayHit(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+      m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     int child = -1;
     std::uint32_t mask = ~0u;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -975,8 +980,7 @@ struct PhysicsWorld::Impl {
   };
 
   // One object's part in a ray cast: boxes and balls exactly, any other
-  // shape by Bullet's own cast (the GJK form: the default one misses a
-  // segment that starts within the collision margin of a face).
+  // shape by Bullet's own cast.
   static void cast_one(btCollisionObject& o, RayHit& cb) {
     btScalar fraction;
     btVector3 normal;
@@ -998,7 +1002,6 @@ struct PhysicsWorld::Impl {
       case ExactRay::NotExact:
         break;
     }
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btTransform from_t, to_t;
     from_t.setIdentity();
     from_t.setOrigin(cb.m_rayFromWorld);
